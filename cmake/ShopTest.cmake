@@ -1,0 +1,22 @@
+# shop_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS l ...])
+# A QtTest executable registered with CTest, run on the offscreen platform
+# with a private registry file and XDG folders so no test touches the
+# user's own settings.
+function(shop_add_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set(_tmp ${CMAKE_BINARY_DIR}/testhome/${T_NAME})
+  file(MAKE_DIRECTORY ${_tmp})
+  set_tests_properties(${T_NAME} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${_tmp};XDG_CONFIG_HOME=${_tmp}/config;XDG_STATE_HOME=${_tmp}/state;SHOP_REGISTRY_FILE=${_tmp}/registry.txt;SHOP_SOURCE_DIR=${CMAKE_SOURCE_DIR};SHOP_BINARY_DIR=${CMAKE_BINARY_DIR};${T_ENV}")
+  if(T_LABELS)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+  if(T_TIMEOUT)
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  else()
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 300)
+  endif()
+endfunction()
