@@ -1,0 +1,39 @@
+# The two commands a newcomer needs:
+#   make run    build everything and start the counter station on the demo shop
+#   make test   build with warnings as errors, start the private PostgreSQL and
+#               CUPS servers, run every test, stop the servers
+# Both install the Debian packages the project needs when they are missing.
+
+BUILD      ?= build
+BUILD_TYPE ?= RelWithDebInfo
+SANITIZE   ?= OFF
+JOBS       ?= $(shell nproc)
+RUNDIR     := $(abspath $(BUILD))/run
+DEMO       := $(abspath .run/demo)
+
+.PHONY: run test build deps configure bench fuzz clean
+
+deps:
+	@scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	    -DSHOP_WERROR=ON -DSHOP_SANITIZE=$(SANITIZE) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@scripts/run-station.sh $(abspath $(BUILD)) $(DEMO)
+
+test: build
+	@scripts/run-tests.sh $(abspath $(BUILD)) $(RUNDIR)
+
+bench: build
+	@scripts/run-bench.sh $(abspath $(BUILD)) $(RUNDIR)
+
+fuzz: deps
+	@scripts/run-fuzz.sh $(abspath $(BUILD))-fuzz
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-fuzz .run

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs, only those that are missing,
+# so a second run costs a dpkg query and nothing else.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config
+  # Qt 6: widgets, SQL drivers, printing, Designer plugin headers, QJSEngine
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-declarative-dev
+  libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libgl-dev
+  # databases
+  sqlite3 postgresql unixodbc-dev tdsodbc
+  # printing
+  cups cups-client cups-bsd cups-ipp-utils cups-filters libcups2-dev ghostscript poppler-utils dbus-daemon
+  # fonts
+  fonts-farsiweb fonts-noto-core
+  # displays and screenshots
+  xvfb xauth x11-apps imagemagick xdotool
+  # fuzzing and sanitizers
+  clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null; then SUDO="sudo"; else
+    echo "error: these packages are missing and I am not root (and there is no sudo): ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+export DEBIAN_FRONTEND=noninteractive
+# Debian's postgresql package starts a system cluster; the tests run their
+# own, so keep the package's own service from starting where we can.
+if [ ! -e /usr/sbin/policy-rc.d ]; then
+  printf '#!/bin/sh\nexit 101\n' | $SUDO tee /usr/sbin/policy-rc.d >/dev/null
+  $SUDO chmod +x /usr/sbin/policy-rc.d
+  trap '$SUDO rm -f /usr/sbin/policy-rc.d' EXIT
+fi
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
