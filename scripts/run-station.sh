@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Starts the counter station on the embedded demo shop. The station reads its
-# configuration from its program folder, so the demo gets a folder of its own
-# (.run/demo) holding links to the programs, RegAddress.inf, win.ini and the
-# demo database; nothing of a real installation is touched.
+# Starts the counter station on the embedded demo shop. The station reads
+# RegAddress.inf and win.ini from its program folder (the build's bin folder);
+# they are written there when absent, pointing at the demo shop in .run/demo.
+# The registry store of the demo is .run/demo/registry.txt, so nothing of the
+# user's own settings is touched.
 set -euo pipefail
 build=${1:?build folder}
 demo=${2:?demo folder}
@@ -23,11 +24,8 @@ if [ ! -e "$demo/db/FTR.db" ]; then
   echo "Creating the demo shop in $demo/db"
   "$bin/shopdb" --backend sqlite --target "$demo/db" --demo
 fi
-for p in Client tagprinter tagprinternum; do
-  [ -e "$bin/$p" ] && ln -sf "$bin/$p" "$demo/$p"
-done
-[ -e "$demo/RegAddress.inf" ] || printf 'VELTRA5\r\n' > "$demo/RegAddress.inf"
-[ -e "$demo/win.ini" ] || printf 'sqlite:db\r\nTeyraDryCleaningSystem\r\nsa\r\n\r\n' > "$demo/win.ini"
+[ -e "$bin/RegAddress.inf" ] || printf 'VELTRA5\r\n' > "$bin/RegAddress.inf"
+[ -e "$bin/win.ini" ] || printf 'sqlite:%s\r\nTeyraDryCleaningSystem\r\nsa\r\n\r\n' "$demo/db" > "$bin/win.ini"
 
 # The station's key (barcode mode) and the cover label printer's server name.
 export SHOP_REGISTRY_FILE=${SHOP_REGISTRY_FILE:-$demo/registry.txt}
@@ -36,4 +34,4 @@ key='HKEY_CURRENT_USER\Software\VELTRA5\System\Setting'
 "$bin/regtool" get "$key" SqlServerName >/dev/null 2>&1 || "$bin/regtool" set "$key" SqlServerName "sqlite:$demo/db"
 
 cd "$demo"
-exec ./Client "$@"
+exec "$bin/Client" "$@"
