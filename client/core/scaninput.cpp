@@ -1,0 +1,82 @@
+#include "scaninput.h"
+
+#include <QHash>
+#include <Qt>
+
+namespace station {
+
+namespace {
+
+QChar asciiDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= 0x06F0 && u <= 0x06F9)
+        return QChar(u'0' + (u - 0x06F0));
+    if (u >= 0x0660 && u <= 0x0669)
+        return QChar(u'0' + (u - 0x0660));
+    return c;
+}
+
+// Unshifted keys of the Persian layouts as the key caps read in Latin. Both
+// the legacy layout and the standard one are covered where they differ
+// (yeh U+064A / U+06CC on "d"; peh on "\" or "m"; the legacy layout has
+// yeh with hamza on "m"), so a code scanned under either maps back.
+const QHash<char16_t, char16_t> &persianKeys()
+{
+    static const QHash<char16_t, char16_t> map = {
+        {u'ض', u'q'}, {u'ص', u'w'}, {u'ث', u'e'}, {u'ق', u'r'}, {u'ف', u't'},
+        {u'غ', u'y'}, {u'ع', u'u'}, {u'ه', u'i'}, {u'خ', u'o'}, {u'ح', u'p'},
+        {u'ج', u'['}, {u'چ', u']'}, {u'ش', u'a'}, {u'س', u's'}, {u'ي', u'd'},
+        {u'ی', u'd'}, {u'ب', u'f'}, {u'ل', u'g'}, {u'ا', u'h'}, {u'ت', u'j'},
+        {u'ن', u'k'}, {u'م', u'l'}, {u'ک', u';'}, {u'گ', u'\''}, {u'ظ', u'z'},
+        {u'ط', u'x'}, {u'ز', u'c'}, {u'ر', u'v'}, {u'ذ', u'b'}, {u'د', u'n'},
+        {u'ئ', u'm'}, {u'پ', u'm'}, {u'و', u','},
+        // Arabic decimal and thousands separators, Persian comma.
+        {u'\u066B', u'.'}, {u'\u066C', u','}, {u'\u060C', u','},
+    };
+    return map;
+}
+
+bool isWrapping(QChar c)
+{
+    return c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+}
+
+} // namespace
+
+QString normalizeDigits(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        c = asciiDigit(c);
+    return out;
+}
+
+QString normalizeScan(const QString &text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && isWrapping(text.at(begin)))
+        ++begin;
+    while (end > begin && isWrapping(text.at(end - 1)))
+        --end;
+
+    QString out;
+    out.reserve(end - begin);
+    const auto &keys = persianKeys();
+    for (qsizetype i = begin; i < end; ++i) {
+        const QChar c = asciiDigit(text.at(i));
+        // Controls inside the code (a scanner's group separator) are not part of the key.
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            continue;
+        const auto it = keys.constFind(c.unicode());
+        out.append(it == keys.cend() ? c : QChar(*it));
+    }
+    return out;
+}
+
+bool isScanTerminatorKey(int qtKey)
+{
+    return qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter || qtKey == Qt::Key_Tab;
+}
+
+} // namespace station

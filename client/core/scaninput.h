@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+
+namespace station {
+
+/// Persian (U+06F0..) and Arabic-Indic (U+0660..) digits as ASCII digits.
+/// A clerk whose keyboard is set to Persian types those into the number box;
+/// the shop's keys are stored with ASCII digits.
+QString normalizeDigits(const QString &text);
+
+/// What a scanner meant to send. Scanners "type" through the active keyboard
+/// layout, so with the Persian layout on, the digit keys arrive as Persian
+/// digits and letter keys as the Persian letters on the same keys; they may
+/// also wrap the code in control characters (STX/ETX prefixes, a trailing Tab,
+/// CR or LF). This maps the keys back and strips the wrapping and blanks.
+QString normalizeScan(const QString &text);
+
+/// True for the keys a scanner ends a code with (Enter, Return, Tab).
+bool isScanTerminatorKey(int qtKey);
+
+} // namespace station
