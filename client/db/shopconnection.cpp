@@ -1,0 +1,408 @@
+#include "db/shopconnection.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+Q_LOGGING_CATEGORY(lcShopDb, "shop.db", QtWarningMsg)
+
+namespace shopdb {
+
+QString backendName(Backend backend)
+{
+    switch (backend) {
+    case Backend::Sqlite: return QStringLiteral("SQLite");
+    case Backend::PostgreSql: return QStringLiteral("PostgreSQL");
+    case Backend::SqlServer: return QStringLiteral("SQL Server");
+    }
+    return {};
+}
+
+QStringList sqliteSchemaNames()
+{
+    return {QStringLiteral("FTR"), QStringLiteral("sms"), QStringLiteral("Setting"),
+            QStringLiteral("velmora")};
+}
+
+// "host", "host:5432", "[::1]:5432", "/socket/dir", "/socket/dir:5432".
+static void parsePostgresAddress(const QString &address, ConnectionConfig *config)
+{
+    QString rest = address;
+    static const QRegularExpression portSuffix(QStringLiteral(":(\\d{1,5})$"));
+    if (rest.startsWith(u'[')) {
+        const qsizetype close = rest.indexOf(u']');
+        if (close < 0) {
+            config->problem = QStringLiteral("unclosed '[' in the PostgreSQL address \"%1\"").arg(address);
+            return;
+        }
+        config->host = rest.mid(1, close - 1);
+        rest = rest.mid(close + 1);
+        if (rest.isEmpty())
+            return;
+        const auto m = portSuffix.match(rest);
+        if (!m.hasMatch() || m.capturedStart() != 0) {
+            config->problem = QStringLiteral("bad port in the PostgreSQL address \"%1\"").arg(address);
+            return;
+        }
+        config->port = m.captured(1).toInt();
+        return;
+    }
+    const auto m = portSuffix.match(rest);
+    if (m.hasMatch()) {
+        config->port = m.captured(1).toInt();
+        rest.chop(m.capturedLength());
+    }
+    if (!rest.startsWith(u'/') && (rest.contains(u':') || rest.contains(u'/'))) {
+        config->problem = QStringLiteral("the PostgreSQL address \"%1\" is not host[:port] or "
+                                         "/socket/folder[:port]")
+                                  .arg(address);
+        return;
+    }
+    config->host = rest;
+    if (config->port == 0 || config->port > 65535)
+        config->problem = QStringLiteral("bad port in the PostgreSQL address \"%1\"").arg(address);
+}
+
+ConnectionConfig ConnectionConfig::fromWinIni(const WinIni &ini, const QString &programDir)
+{
+    ConnectionConfig config;
+    const QString server = ini.server.trimmed();
+    config.database = ini.database.trimmed();
+    config.user = ini.user.trimmed();
+    config.password = ini.password;
+    const QByteArray driver = qgetenv("SHOP_ODBC_DRIVER");
+    if (!driver.isEmpty())
+        config.odbcDriver = QString::fromLocal8Bit(driver);
+
+    if (server.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive)) {
+        config.backend = Backend::Sqlite;
+        const QString folder = server.mid(7);
+        config.sqliteFolder = QDir::cleanPath(QDir(programDir).absoluteFilePath(
+                folder.isEmpty() ? QStringLiteral(".") : folder));
+        return config;
+    }
+    for (const QLatin1String scheme : {QLatin1String("postgresql://"), QLatin1String("postgres://")}) {
+        if (server.startsWith(scheme, Qt::CaseInsensitive)) {
+            config.backend = Backend::PostgreSql;
+            parsePostgresAddress(server.mid(scheme.size()), &config);
+            if (config.host.isEmpty() && config.problem.isEmpty())
+                config.problem = QStringLiteral("no host in the PostgreSQL address \"%1\"").arg(server);
+            return config;
+        }
+    }
+    config.backend = Backend::SqlServer;
+    // SQL Server's own notation: host[\instance][,port]
+    const qsizetype comma = server.lastIndexOf(u',');
+    if (comma >= 0) {
+        bool ok = false;
+        const int port = server.mid(comma + 1).trimmed().toInt(&ok);
+        if (!ok || port <= 0 || port > 65535)
+            config.problem = QStringLiteral("bad port in the SQL Server name \"%1\"").arg(server);
+        config.port = port;
+        config.host = server.left(comma).trimmed();
+    } else {
+        config.host = server;
+    }
+    if (config.host.isEmpty() && config.problem.isEmpty())
+        config.problem = QStringLiteral("the database server line is empty");
+    return config;
+}
+
+// ODBC connection string values: braced (with '}' doubled) whenever they hold
+// characters that would otherwise end the value or start a new keyword.
+static QString odbcValue(const QString &value)
+{
+    static const QRegularExpression special(QStringLiteral("[;{}=\\[\\]()?,*!@]|^\\s|\\s$"));
+    if (!value.contains(special))
+        return value;
+    QString escaped = value;
+    escaped.replace(u'}', QStringLiteral("}}"));
+    return u'{' + escaped + u'}';
+}
+
+QString odbcConnectionString(const ConnectionConfig &config)
+{
+    QString driver = config.odbcDriver;
+    driver.replace(u'}', QStringLiteral("}}"));
+    QStringList parts;
+    parts << QStringLiteral("DRIVER={%1}").arg(driver);
+    parts << QStringLiteral("SERVER=") + odbcValue(config.host);
+    if (config.port > 0)
+        parts << QStringLiteral("PORT=%1").arg(config.port);
+    parts << QStringLiteral("DATABASE=") + odbcValue(config.database);
+    parts << QStringLiteral("UID=") + odbcValue(config.user);
+    parts << QStringLiteral("PWD=") + odbcValue(config.password);
+    parts << QStringLiteral("TDS_Version=7.4") << QStringLiteral("ClientCharset=UTF-8");
+    return parts.join(u';');
+}
+
+static QAtomicInt connectionCounter;
+
+ShopConnection::ShopConnection(ConnectionConfig config)
+    : m_config(std::move(config)),
+      m_connectionName(QStringLiteral("shopdb-%1").arg(connectionCounter.fetchAndAddRelaxed(1) + 1))
+{
+}
+
+ShopConnection::~ShopConnection()
+{
+    close();
+}
+
+QSqlDatabase ShopConnection::database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool ShopConnection::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) && database().isOpen();
+}
+
+void ShopConnection::close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = database();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void ShopConnection::fail(const QString &what, const QString &error)
+{
+    m_lastError = what.isEmpty() ? error : what + QStringLiteral(": ") + error;
+    qCWarning(lcShopDb).noquote() << m_lastError;
+}
+
+static QString driverMessage(const QSqlError &error)
+{
+    QString text = error.text().trimmed();
+    if (!error.nativeErrorCode().isEmpty())
+        text += QStringLiteral(" (code %1)").arg(error.nativeErrorCode());
+    return text.isEmpty() ? QStringLiteral("unknown error") : text;
+}
+
+bool ShopConnection::open()
+{
+    close();
+    m_lastError.clear();
+    const QString where = [this] {
+        switch (m_config.backend) {
+        case Backend::Sqlite: return QStringLiteral("SQLite shop folder %1").arg(m_config.sqliteFolder);
+        case Backend::PostgreSql:
+            return QStringLiteral("PostgreSQL database \"%1\" on %2%3")
+                    .arg(m_config.database, m_config.host,
+                         m_config.port > 0 ? QStringLiteral(":%1").arg(m_config.port) : QString());
+        case Backend::SqlServer:
+            return QStringLiteral("SQL Server database \"%1\" on %2").arg(m_config.database, m_config.host);
+        }
+        return QString();
+    }();
+    const QString cannot = QStringLiteral("Cannot open the shop database (%1)").arg(where);
+    if (!m_config.problem.isEmpty()) {
+        fail(cannot, m_config.problem);
+        return false;
+    }
+
+    const char *driver = m_config.backend == Backend::Sqlite       ? "QSQLITE"
+                         : m_config.backend == Backend::PostgreSql ? "QPSQL"
+                                                                   : "QODBC";
+    if (!QSqlDatabase::isDriverAvailable(QLatin1String(driver))) {
+        fail(cannot, QStringLiteral("the Qt SQL driver %1 is not installed").arg(QLatin1String(driver)));
+        return false;
+    }
+
+    if (m_config.backend == Backend::Sqlite) {
+        // Attaching a missing file would silently create an empty shop.
+        const QDir folder(m_config.sqliteFolder);
+        if (!folder.exists()) {
+            fail(cannot, QStringLiteral("the folder does not exist"));
+            return false;
+        }
+        for (const QString &schema : sqliteSchemaNames()) {
+            if (!QFileInfo(folder.filePath(schema + QStringLiteral(".db"))).isFile()) {
+                fail(cannot, QStringLiteral("the file %1.db is missing").arg(schema));
+                return false;
+            }
+        }
+    }
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(driver), m_connectionName);
+    switch (m_config.backend) {
+    case Backend::Sqlite:
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        // The label printer reads while the station writes: wait for a lock
+        // instead of failing at once.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        break;
+    case Backend::PostgreSql:
+        db.setHostName(m_config.host);
+        if (m_config.port > 0)
+            db.setPort(m_config.port);
+        db.setDatabaseName(m_config.database);
+        db.setUserName(m_config.user);
+        db.setPassword(m_config.password);
+        break;
+    case Backend::SqlServer:
+        db.setDatabaseName(odbcConnectionString(m_config));
+        break;
+    }
+    if (!db.open()) {
+        fail(cannot, driverMessage(db.lastError()));
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        return false;
+    }
+
+    if (m_config.backend == Backend::Sqlite) {
+        const QDir folder(m_config.sqliteFolder);
+        for (const QString &schema : sqliteSchemaNames()) {
+            QSqlQuery attach(db);
+            attach.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema));
+            attach.addBindValue(folder.filePath(schema + QStringLiteral(".db")));
+            if (!attach.exec()) {
+                fail(cannot, QStringLiteral("%1.db: %2").arg(schema, driverMessage(attach.lastError())));
+                attach = QSqlQuery();
+                db = QSqlDatabase();
+                close();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool ShopConnection::check(const QVariantList &values, QString *error) const
+{
+    if (!isOpen()) {
+        *error = QStringLiteral("the shop database is not open");
+        return false;
+    }
+    if (m_config.backend == Backend::PostgreSql) {
+        // PostgreSQL text cannot hold NUL; the driver would cut the value
+        // there and store something else than was given.
+        for (const QVariant &v : values) {
+            if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0))) {
+                *error = QStringLiteral("a value holds a NUL character, which PostgreSQL cannot store");
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+static void bindAll(QSqlQuery &query, const QVariantList &values)
+{
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+}
+
+ShopRows ShopConnection::select(const QString &sql, const QVariantList &values)
+{
+    QString error;
+    if (!check(values, &error)) {
+        fail(sql.simplified(), error);
+        return ShopRows::failure(m_lastError);
+    }
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!query.prepare(sql)) {
+        fail(sql.simplified(), driverMessage(query.lastError()));
+        return ShopRows::failure(m_lastError);
+    }
+    bindAll(query, values);
+    if (!query.exec()) {
+        fail(sql.simplified(), driverMessage(query.lastError()));
+        return ShopRows::failure(m_lastError);
+    }
+    ShopRows rows;
+    const QSqlRecord columns = query.record();
+    rows.setColumns(columns);
+    const int n = columns.count();
+    while (query.next()) {
+        QVector<QVariant> row;
+        row.reserve(n);
+        for (int c = 0; c < n; ++c)
+            row.append(query.value(c));
+        rows.appendRow(std::move(row));
+    }
+    if (query.lastError().isValid()) {
+        fail(sql.simplified(), driverMessage(query.lastError()));
+        return ShopRows::failure(m_lastError);
+    }
+    return rows;
+}
+
+ExecResult ShopConnection::execute(const QString &sql, const QVariantList &values)
+{
+    ExecResult result;
+    QString error;
+    if (!check(values, &error)) {
+        fail(sql.simplified(), error);
+        result.error = m_lastError;
+        return result;
+    }
+    QSqlQuery query(database());
+    if (!query.prepare(sql)) {
+        fail(sql.simplified(), driverMessage(query.lastError()));
+        result.error = m_lastError;
+        return result;
+    }
+    bindAll(query, values);
+    if (!query.exec()) {
+        fail(sql.simplified(), driverMessage(query.lastError()));
+        result.error = m_lastError;
+        return result;
+    }
+    result.ok = true;
+    result.rowsAffected = query.numRowsAffected();
+    return result;
+}
+
+ExecResult ShopConnection::appendRowByOrdinal(const QString &emptySelection, const QString &table,
+                                              const QMap<int, QVariant> &valuesByOrdinal)
+{
+    ExecResult result;
+    static const QRegularExpression tableName(
+            QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    if (!tableName.match(table).hasMatch()) {
+        fail(QString(), QStringLiteral("refused to append to \"%1\": not a table name").arg(table));
+        result.error = m_lastError;
+        return result;
+    }
+    const ShopRows empty = select(emptySelection);
+    if (!empty.ok()) {
+        result.error = empty.error();
+        return result;
+    }
+    QStringList columns;
+    QStringList marks;
+    QVariantList values;
+    QSqlDriver *driver = database().driver();
+    for (auto it = valuesByOrdinal.cbegin(); it != valuesByOrdinal.cend(); ++it) {
+        if (it.key() < 0 || it.key() >= empty.columnCount()) {
+            fail(table, QStringLiteral("the table has no column at ordinal %1 (it has %2 columns)")
+                                .arg(it.key())
+                                .arg(empty.columnCount()));
+            result.error = m_lastError;
+            return result;
+        }
+        columns << driver->escapeIdentifier(empty.columnName(it.key()), QSqlDriver::FieldName);
+        marks << QStringLiteral("?");
+        values << it.value();
+    }
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(table, columns.join(QStringLiteral(", ")),
+                                        marks.join(QStringLiteral(", ")));
+    return execute(insert, values);
+}
+
+} // namespace shopdb

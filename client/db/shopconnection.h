@@ -1,0 +1,97 @@
+#pragma once
+#include "db/localfiles.h"
+#include "db/shoprows.h"
+
+#include <QMap>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace shopdb {
+
+enum class Backend { Sqlite, PostgreSql, SqlServer };
+
+QString backendName(Backend backend);
+
+/// Where the shop database is, as the server line of "win.ini" says:
+///   sqlite:<folder>              embedded files FTR.db, sms.db, Setting.db,
+///                                velmora.db in <folder> (relative folders
+///                                resolve against the program folder)
+///   postgresql://host[:port]     PostgreSQL; host is a name, an address,
+///   postgresql:///sock/dir[:port] [an:ipv6:address] or an absolute socket
+///                                folder (the third slash begins the path)
+///   anything else                Microsoft SQL Server "host[\instance][,port]"
+///                                through ODBC (FreeTDS by default)
+/// The database, user and password come from lines 2 to 4.
+struct ConnectionConfig {
+    Backend backend = Backend::Sqlite;
+    QString sqliteFolder;  ///< absolute
+    QString host;          ///< PostgreSQL host or socket folder; SQL Server host[\instance]
+    int port = -1;         ///< -1: the driver's default
+    QString database;
+    QString user;
+    QString password;
+    QString odbcDriver = QStringLiteral("FreeTDS");
+    /// Set when the server line cannot be read; open() then fails with it.
+    QString problem;
+
+    /// Reads the server line. programDir resolves relative SQLite folders.
+    /// The ODBC driver name comes from SHOP_ODBC_DRIVER when set.
+    static ConnectionConfig fromWinIni(const WinIni &ini, const QString &programDir);
+};
+
+/// The ODBC connection string for SQL Server. Every value is wrapped in
+/// braces (closing braces doubled), so a password holding ';' or '}' cannot
+/// add or change keywords of the string.
+QString odbcConnectionString(const ConnectionConfig &config);
+
+/// The schema files of an embedded shop, in the order they are attached.
+QStringList sqliteSchemaNames();  // FTR, sms, Setting, velmora
+
+/// The one database connection of a program. Every value reaches the server
+/// as a bound parameter; statement texts only ever hold fixed SQL.
+/// Not copyable; lives as long as the program (or the test) that owns it.
+class ShopConnection
+{
+public:
+    explicit ShopConnection(ConnectionConfig config);
+    ~ShopConnection();
+    ShopConnection(const ShopConnection &) = delete;
+    ShopConnection &operator=(const ShopConnection &) = delete;
+
+    /// Opens the connection; false with lastError() describing why (the
+    /// backend, the server or file, and the driver's own message).
+    bool open();
+    bool isOpen() const;
+    void close();
+
+    Backend backend() const { return m_config.backend; }
+    const ConnectionConfig &config() const { return m_config; }
+    QString lastError() const { return m_lastError; }
+    /// The Qt connection, for code that needs the driver itself.
+    QSqlDatabase database() const;
+
+    /// Runs a statement that returns rows and fetches them all. Values bind
+    /// to the '?' placeholders in order.
+    ShopRows select(const QString &sql, const QVariantList &values = {});
+    /// Runs a statement that returns no rows.
+    ExecResult execute(const QString &sql, const QVariantList &values = {});
+
+    /// Appends one row the way the shop's programs always have: open the
+    /// (empty) selection, take its column names, and store the given values
+    /// into the columns at the given ordinals (0 is the first column).
+    /// Columns not given keep their defaults.
+    ExecResult appendRowByOrdinal(const QString &emptySelection, const QString &table,
+                                  const QMap<int, QVariant> &valuesByOrdinal);
+
+private:
+    bool check(const QVariantList &values, QString *error) const;
+    void fail(const QString &what, const QString &error);
+
+    ConnectionConfig m_config;
+    QString m_connectionName;
+    QString m_lastError;
+};
+
+} // namespace shopdb

@@ -1,0 +1,168 @@
+#include "db/shopstatements.h"
+
+#include "db/shopconnection.h"
+#include "db/shopsettings.h"
+
+namespace shopdb::statements {
+
+namespace {
+
+// Numbers that the shop's programs pasted into statement text unquoted
+// (flags, row keys, filter tags) bind as integers when they read as one, so
+// every backend compares them with its integer columns the same way; other
+// text binds as text and simply matches nothing (or fails on a strict server).
+QVariant numberOrText(const QString &text)
+{
+    bool ok = false;
+    const qlonglong n = text.trimmed().toLongLong(&ok);
+    if (ok)
+        return n;
+    return text;
+}
+
+QVariant numberOrText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return numberOrText(value.toString());
+    return value;
+}
+
+int flag(bool on)
+{
+    return on ? 1 : 0;
+}
+
+} // namespace
+
+ShopRows selectOrderNumbersByStatus(ShopConnection &db, const QString &filterTag)
+{
+    if (filterTag == QLatin1String(kAllOrdersTag)) {
+        return db.select(QStringLiteral(
+                "Select FactorNumber From FTR.FactorListClient Group by FactorNumber order by FactorNumber "));
+    }
+    return db.select(QStringLiteral("Select FactorNumber From FTR.FactorListClient  Where StatusDo = ? "
+                                    "Group by FactorNumber order by FactorNumber "),
+                     {numberOrText(filterTag)});
+}
+
+ShopRows selectOrderNumbersByDate(ShopConnection &db, const QString &filterTag, const QString &date)
+{
+    if (filterTag == QLatin1String(kAllOrdersTag)) {
+        return db.select(QStringLiteral("Select FactorNumber From FTR.FactorListClient  Where  DateIN = ? "
+                                        "Group by FactorNumber order by FactorNumber "),
+                         {date});
+    }
+    return db.select(QStringLiteral("Select FactorNumber From FTR.FactorListClient  Where StatusDo = ? "
+                                    "and DateIN = ? Group by FactorNumber order by FactorNumber "),
+                     {numberOrText(filterTag), date});
+}
+
+ShopRows selectOrderHeader(ShopConnection &db, const QString &factorId)
+{
+    return db.select(QStringLiteral("Select * From  FTR.FactorSells where FactorID = ? "), {factorId});
+}
+
+ShopRows selectGarmentRows(ShopConnection &db, const QString &factorId)
+{
+    return db.select(QStringLiteral("Select * From FTR.FactorSellDetailColorShow where FactorID = ? "),
+                     {factorId});
+}
+
+ShopRows selectGarmentServices(ShopConnection &db, const QString &factorId, const QVariant &rowIdColor)
+{
+    return db.select(
+            QStringLiteral("Select * From FTR.FactorSellServiceList where FactorID = ? and RowIDColor = ? "),
+            {factorId, numberOrText(rowIdColor)});
+}
+
+ShopRows selectGarmentByRowKey(ShopConnection &db, const QString &scannedText)
+{
+    // The key was quoted in the text the shop's programs sent, so the server
+    // converted it as text; a scan that is not a number matches nothing.
+    return db.select(QStringLiteral("Select * From  FTR.FactorSellColor where RowPK = ? "),
+                     {numberOrText(scannedText)});
+}
+
+ShopRows selectOrderNumberForLabel(ShopConnection &db, const QString &factorId)
+{
+    return db.select(QStringLiteral("SELECT FactorNumber  FROM FTR.FactorSell  Where  FactorID = ? "),
+                     {factorId});
+}
+
+std::optional<QString> selectOrderTotal(ShopConnection &db, const QString &factorId)
+{
+    return ReadSetting(db, QStringLiteral("FTR.FactorSellPaymentsGeneral"), QStringLiteral("FactorSum"),
+                       QStringLiteral("FactorID"), factorId, false);
+}
+
+ExecResult updateGarmentStatus(ShopConnection &db, const QString &rowKey, bool done, bool returned,
+                               const QString &note)
+{
+    return db.execute(QStringLiteral("Update FTR.FactorSellColor Set StatusDo = ? , StatusDoBack = ? , "
+                                     "StatusDoDescription = ?  Where RowPK = ?  "),
+                      {flag(done), flag(returned), note, numberOrText(rowKey)});
+}
+
+ExecResult updateGarmentFlags(ShopConnection &db, const QString &rowKey, bool done, bool returned)
+{
+    return db.execute(
+            QStringLiteral("Update FTR.FactorSellColor Set StatusDo = ? , StatusDoBack = ? Where RowPK = ?  "),
+            {flag(done), flag(returned), numberOrText(rowKey)});
+}
+
+ExecResult appendStatusLog(ShopConnection &db, const QString &rowKey, bool done, bool returned,
+                           const QString &note)
+{
+    return db.appendRowByOrdinal(QStringLiteral("select * from velmora.Client where RowID = 0"),
+                                 QStringLiteral("velmora.Client"),
+                                 {{0, numberOrText(rowKey)}, {1, flag(done)}, {2, flag(returned)}, {3, note}});
+}
+
+ExecResult deletePendingNotices(ShopConnection &db, const QString &factorNumber)
+{
+    return db.execute(QStringLiteral("Delete From sms.RequestSendSMS Where FactorID = ? "), {factorNumber});
+}
+
+ExecResult appendNoticeRequest(ShopConnection &db, const QString &mobile, const QString &text,
+                               const QString &date, const QString &time, const QString &factorNumber)
+{
+    return db.appendRowByOrdinal(QStringLiteral("Select * From sms.RequestSendSMS Where SMSRowID = 0 "),
+                                 QStringLiteral("sms.RequestSendSMS"),
+                                 {{1, mobile}, {2, text}, {3, date}, {4, time}, {5, factorNumber}});
+}
+
+ExecResult appendMessageEvent(ShopConnection &db, const QString &factorId, const QString &title,
+                              const QString &mobile)
+{
+    return db.appendRowByOrdinal(QStringLiteral("Select * From sms.SMSBox Where ID = 0"),
+                                 QStringLiteral("sms.SMSBox"), {{1, factorId}, {2, title}, {3, mobile}});
+}
+
+// The count is compared with itself only so that it travels with the query
+// to the label template; the casts let PostgreSQL type the two parameters.
+ShopRows selectCoverLabelOrder(ShopConnection &db, const QString &factorId, int garmentCount)
+{
+    return db.select(QStringLiteral("select * from Ftr.FactorSell where FactorID = ? "
+                                    "AND CAST(? AS INTEGER) = CAST(? AS INTEGER)"),
+                     {factorId, garmentCount, garmentCount});
+}
+
+ShopRows selectCoverLabelOrderByNumber(ShopConnection &db, int factorNumber, int garmentCount)
+{
+    // FactorNumber is text: compare it with the number written out, as the
+    // server's own conversion of an integer parameter did.
+    return db.select(QStringLiteral("select * from Ftr.FactorSell where FactorNumber = ? "
+                                    "AND CAST(? AS INTEGER) = CAST(? AS INTEGER)"),
+                     {QString::number(factorNumber), garmentCount, garmentCount});
+}
+
+QStringList shopTables()
+{
+    return {QStringLiteral("FTR.FactorSell"),       QStringLiteral("FTR.FactorSellColor"),
+            QStringLiteral("FTR.FactorSellService"), QStringLiteral("FTR.FactorSellPayment"),
+            QStringLiteral("sms.RequestSendSMS"),    QStringLiteral("sms.SMSBox"),
+            QStringLiteral("Setting.BasicSetting"),  QStringLiteral("Setting.Factor"),
+            QStringLiteral("Setting.SMSIDCaller"),   QStringLiteral("velmora.Client")};
+}
+
+} // namespace shopdb::statements
