@@ -171,7 +171,8 @@ std::optional<QString> steppedText(const QString &text, int keyCode)
     const SolarDate moved = addDays(*date, days);
     if (moved.year < 1 || moved.year > 9999)
         return std::nullopt;
-    return formatSolarDate(moved);
+    // The box is masked to four year digits: a typed "0144" stays four wide.
+    return QStringLiteral("%1").arg(moved.year, 4, 10, QLatin1Char('0')) + formatSolarDate(moved).mid(QString::number(moved.year).size());
 }
 
 void StepDateBox(QLineEdit *box, int keyCode)

@@ -179,6 +179,8 @@ void TestSolarCalendar::stepDateBox_data()
     QTest::newRow("page up from leap year's last day") << "1404/12/30" << int(KeyPageUp) << "1405/01/30";
     QTest::newRow("page up from common year's last day") << "1403/12/29" << int(KeyPageUp) << "1404/01/30";
     QTest::newRow("page down over year start") << "1404/01/10" << int(KeyPageDown) << "1403/12/09";
+    QTest::newRow("leading zero year stays four digits") << "0144/12/10" << int(KeyUp) << "0144/12/11";
+    QTest::newRow("year 9999 cannot pass its end") << "9999/12/29" << int(KeyUp) << "9999/12/29";
     QTest::newRow("other key") << "1403/05/07" << 65 << "1403/05/07";
     QTest::newRow("empty mask") << "13  /  /  " << int(KeyUp) << "13  /  /  ";
     QTest::newRow("incomplete") << "1403/05/" << int(KeyUp) << "1403/05/";
