@@ -298,10 +298,17 @@ bool ShopConnection::check(const QVariantList &values, QString *error) const
     return true;
 }
 
-static void bindAll(QSqlQuery &query, const QVariantList &values)
+// A statement without values goes as it is: PostgreSQL cannot prepare
+// everything (schema statements, for one).
+static bool run(QSqlQuery &query, const QString &sql, const QVariantList &values)
 {
+    if (values.isEmpty())
+        return query.exec(sql);
+    if (!query.prepare(sql))
+        return false;
     for (const QVariant &v : values)
         query.addBindValue(v);
+    return query.exec();
 }
 
 ShopRows ShopConnection::select(const QString &sql, const QVariantList &values)
@@ -314,12 +321,7 @@ ShopRows ShopConnection::select(const QString &sql, const QVariantList &values)
     QSqlQuery query(database());
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!query.prepare(sql)) {
-        fail(sql.simplified(), driverMessage(query.lastError()));
-        return ShopRows::failure(m_lastError);
-    }
-    bindAll(query, values);
-    if (!query.exec()) {
+    if (!run(query, sql, values)) {
         fail(sql.simplified(), driverMessage(query.lastError()));
         return ShopRows::failure(m_lastError);
     }
@@ -351,13 +353,7 @@ ExecResult ShopConnection::execute(const QString &sql, const QVariantList &value
         return result;
     }
     QSqlQuery query(database());
-    if (!query.prepare(sql)) {
-        fail(sql.simplified(), driverMessage(query.lastError()));
-        result.error = m_lastError;
-        return result;
-    }
-    bindAll(query, values);
-    if (!query.exec()) {
+    if (!run(query, sql, values)) {
         fail(sql.simplified(), driverMessage(query.lastError()));
         result.error = m_lastError;
         return result;

@@ -1,0 +1,187 @@
+// shopdb: creates a shop database on SQLite, PostgreSQL or SQL Server from
+// the schema scripts and fills it with the demo shop or a large generated one.
+#include "shopbuilder.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace shopdb;
+
+namespace {
+
+void printError(const QString &text)
+{
+    std::fprintf(stderr, "shopdb: %s\n", qPrintable(text));
+}
+
+void drawProgress(qint64 done, qint64 total)
+{
+    const int width = 40;
+    const int filled = total > 0 ? int(done * width / total) : width;
+    std::fprintf(stderr, "\r[%s%s] %3d%% %lld/%lld orders", QByteArray(filled, '#').constData(),
+                 QByteArray(width - filled, ' ').constData(), total > 0 ? int(done * 100 / total) : 100,
+                 static_cast<long long>(done), static_cast<long long>(total));
+    if (done >= total)
+        std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("shopdb"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+            "Creates a shop database from the schema scripts and fills it.\n"
+            "Target: --winini FILE, or --server LINE with --database/--user/--password.\n"
+            "Server lines: sqlite:<folder>, postgresql://host[:port] (host may be a socket\n"
+            "folder: postgresql:///path/to/sock:55432), anything else is SQL Server."));
+    parser.addHelpOption();
+    const QCommandLineOption winIniOpt(QStringLiteral("winini"),
+                                       QStringLiteral("Read the target from this win.ini."), QStringLiteral("file"));
+    const QCommandLineOption serverOpt(QStringLiteral("server"), QStringLiteral("Server line of the target."),
+                                       QStringLiteral("line"));
+    const QCommandLineOption databaseOpt(QStringLiteral("database"), QStringLiteral("Database name."),
+                                         QStringLiteral("name"), QStringLiteral("TeyraDryCleaningSystem"));
+    const QCommandLineOption userOpt(QStringLiteral("user"), QStringLiteral("Database user."),
+                                     QStringLiteral("user"));
+    const QCommandLineOption passwordOpt(QStringLiteral("password"), QStringLiteral("Database password."),
+                                         QStringLiteral("password"));
+    const QCommandLineOption demoOpt(QStringLiteral("demo"), QStringLiteral("Fill in the small demo shop."));
+    const QCommandLineOption ordersOpt(QStringLiteral("orders"),
+                                       QStringLiteral("Fill in N generated orders (benchmarks)."),
+                                       QStringLiteral("N"));
+    const QCommandLineOption emptyOpt(QStringLiteral("empty"), QStringLiteral("Create the tables only."));
+    const QCommandLineOption replaceOpt(QStringLiteral("replace"),
+                                        QStringLiteral("Delete a shop database already at the target."));
+    const QCommandLineOption ifMissingOpt(QStringLiteral("if-missing"),
+                                          QStringLiteral("Do nothing when an embedded shop already exists."));
+    const QCommandLineOption todayOpt(QStringLiteral("today"),
+                                      QStringLiteral("Date the orders count back from (YYYY-MM-DD)."),
+                                      QStringLiteral("date"));
+    const QCommandLineOption writeIniOpt(QStringLiteral("write-winini"),
+                                         QStringLiteral("Write a win.ini that reaches the new shop."),
+                                         QStringLiteral("file"));
+    const QCommandLineOption quietOpt(QStringLiteral("quiet"), QStringLiteral("Print errors only."));
+    parser.addOptions({winIniOpt, serverOpt, databaseOpt, userOpt, passwordOpt, demoOpt, ordersOpt, emptyOpt,
+                       replaceOpt, ifMissingOpt, todayOpt, writeIniOpt, quietOpt});
+    parser.process(app);
+
+    const int contents = int(parser.isSet(demoOpt)) + int(parser.isSet(ordersOpt)) + int(parser.isSet(emptyOpt));
+    if (contents != 1) {
+        printError(QStringLiteral("give exactly one of --demo, --orders N, --empty"));
+        return 2;
+    }
+    int orders = 0;
+    if (parser.isSet(ordersOpt)) {
+        bool ok = false;
+        orders = parser.value(ordersOpt).toInt(&ok);
+        if (!ok || orders < 0 || orders > 9999999) {
+            printError(QStringLiteral("--orders needs a number from 0 to 9999999"));
+            return 2;
+        }
+    }
+    QDate today = QDate::currentDate();
+    if (parser.isSet(todayOpt)) {
+        today = QDate::fromString(parser.value(todayOpt), Qt::ISODate);
+        if (!today.isValid()) {
+            printError(QStringLiteral("--today needs a date YYYY-MM-DD"));
+            return 2;
+        }
+    }
+
+    WinIni ini;
+    QString baseDir = QDir::currentPath();
+    if (parser.isSet(winIniOpt)) {
+        QString error;
+        if (!readWinIni(parser.value(winIniOpt), &ini, &error)) {
+            printError(error);
+            return 2;
+        }
+        // The station resolves a relative folder against its own folder,
+        // which is where its win.ini lives.
+        baseDir = QFileInfo(parser.value(winIniOpt)).absolutePath();
+    } else if (parser.isSet(serverOpt)) {
+        ini.server = parser.value(serverOpt);
+        ini.database = parser.value(databaseOpt);
+        ini.user = parser.value(userOpt);
+        ini.password = parser.value(passwordOpt);
+    } else {
+        printError(QStringLiteral("give the target with --winini FILE or --server LINE"));
+        return 2;
+    }
+    const ConnectionConfig config = ConnectionConfig::fromWinIni(ini, baseDir);
+    if (!config.problem.isEmpty()) {
+        printError(config.problem);
+        return 2;
+    }
+    const bool quiet = parser.isSet(quietOpt);
+
+    if (parser.isSet(ifMissingOpt) && config.backend == Backend::Sqlite
+        && QFileInfo::exists(QDir(config.sqliteFolder).filePath(QStringLiteral("FTR.db")))) {
+        if (!quiet)
+            std::printf("shopdb: a shop already exists in %s\n", qPrintable(config.sqliteFolder));
+        return 0;
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
+    if (!builder::createEmptyTarget(config, parser.isSet(replaceOpt), &error)) {
+        printError(error);
+        return 1;
+    }
+    ShopConnection db(config);
+    if (!db.open()) {
+        printError(db.lastError());
+        return 1;
+    }
+    if (!builder::createSchema(db, &error)) {
+        printError(QStringLiteral("creating the tables failed: ") + error);
+        return 1;
+    }
+    bool ok = true;
+    if (parser.isSet(demoOpt)) {
+        ok = builder::seedDemo(db, today, &error);
+    } else if (parser.isSet(ordersOpt)) {
+        const bool bar = !quiet && isatty(STDERR_FILENO);
+        ok = builder::seedOrders(db, orders, today, bar ? builder::Progress(drawProgress) : builder::Progress(),
+                                 &error);
+    }
+    if (!ok) {
+        printError(QStringLiteral("filling the shop failed: ") + error);
+        return 1;
+    }
+    db.close();
+
+    if (parser.isSet(writeIniOpt)) {
+        const QString path = parser.value(writeIniOpt);
+        WinIni out = ini;
+        if (config.backend == Backend::Sqlite) {
+            const QString iniDir = QFileInfo(path).absolutePath();
+            const QString rel = QDir(iniDir).relativeFilePath(config.sqliteFolder);
+            out.server = QStringLiteral("sqlite:") + (rel.startsWith(QLatin1String("..")) ? config.sqliteFolder : rel);
+        }
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(winIniText(out)) < 0 || !file.commit()) {
+            printError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+            return 1;
+        }
+    }
+    if (!quiet) {
+        std::printf("shopdb: %s shop created in %.2f s\n", qPrintable(backendName(config.backend)),
+                    double(timer.elapsed()) / 1000.0);
+    }
+    return 0;
+}

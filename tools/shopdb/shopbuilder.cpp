@@ -1,0 +1,249 @@
+#include "shopbuilder.h"
+
+#include "solarcalendar.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace shopdb::builder {
+
+namespace {
+
+QString resourceFor(Backend backend)
+{
+    switch (backend) {
+    case Backend::Sqlite: return QStringLiteral(":/shopdb/schema/sqlite.sql");
+    case Backend::PostgreSql: return QStringLiteral(":/shopdb/schema/postgresql.sql");
+    case Backend::SqlServer: return QStringLiteral(":/shopdb/schema/sqlserver.sql");
+    }
+    return {};
+}
+
+bool isPlainName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    return re.match(name).hasMatch();
+}
+
+QString sqlError(const QSqlError &e)
+{
+    return e.text().trimmed().isEmpty() ? QStringLiteral("unknown error") : e.text().trimmed();
+}
+
+// A connection to the server's maintenance database, for creating and
+// dropping shop databases.
+class ServerConnection
+{
+public:
+    explicit ServerConnection(const ConnectionConfig &config)
+        : m_name(QStringLiteral("shopdb-admin-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
+        if (config.backend == Backend::PostgreSql) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+            db.setHostName(config.host);
+            if (config.port > 0)
+                db.setPort(config.port);
+            db.setDatabaseName(QStringLiteral("postgres"));
+            db.setUserName(config.user);
+            db.setPassword(config.password);
+        } else {
+            ConnectionConfig master = config;
+            master.database = QStringLiteral("master");
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
+            db.setDatabaseName(odbcConnectionString(master));
+        }
+    }
+    ~ServerConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool open(QString *error)
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (!db.open()) {
+            *error = QStringLiteral("cannot reach the database server: ") + sqlError(db.lastError());
+            return false;
+        }
+        return true;
+    }
+    bool exec(const QString &sql, QString *error)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        if (!q.exec(sql)) {
+            *error = sqlError(q.lastError());
+            return false;
+        }
+        return true;
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+};
+
+QStringList sqliteFiles(const QString &folder)
+{
+    QStringList files;
+    for (const QString &schema : sqliteSchemaNames()) {
+        const QString base = QDir(folder).filePath(schema + QStringLiteral(".db"));
+        files << base << base + QStringLiteral("-wal") << base + QStringLiteral("-shm")
+              << base + QStringLiteral("-journal");
+    }
+    return files;
+}
+
+} // namespace
+
+QStringList schemaStatements(Backend backend)
+{
+    QFile file(resourceFor(backend));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList statements;
+    QString current;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("--"))
+            || line.compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0)
+            continue;
+        current += raw + u'\n';
+        if (line.endsWith(u';')) {
+            current = current.trimmed();
+            current.chop(1);  // drivers differ on a trailing ';'
+            statements << current;
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements << current.trimmed();
+    return statements;
+}
+
+bool createEmptyTarget(const ConnectionConfig &config, bool replace, QString *error)
+{
+    if (!config.problem.isEmpty()) {
+        *error = config.problem;
+        return false;
+    }
+    if (config.backend == Backend::Sqlite) {
+        QDir folder(config.sqliteFolder);
+        if (!folder.exists() && !QDir().mkpath(config.sqliteFolder)) {
+            *error = QStringLiteral("cannot create the folder %1").arg(config.sqliteFolder);
+            return false;
+        }
+        for (const QString &file : sqliteFiles(config.sqliteFolder)) {
+            if (!QFileInfo::exists(file))
+                continue;
+            if (!replace) {
+                *error = QStringLiteral("a shop database already exists in %1 (use --replace)")
+                                 .arg(config.sqliteFolder);
+                return false;
+            }
+            if (!QFile::remove(file)) {
+                *error = QStringLiteral("cannot delete %1").arg(file);
+                return false;
+            }
+        }
+        for (const QString &schema : sqliteSchemaNames()) {
+            const QString name = QStringLiteral("shopdb-create-") + schema;
+            bool ok = true;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                db.setDatabaseName(folder.filePath(schema + QStringLiteral(".db")));
+                // WAL lets the label printer read while the station writes.
+                ok = db.open();
+                QSqlQuery q(db);
+                ok = ok && q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+                if (!ok)
+                    *error = QStringLiteral("cannot create %1.db: %2").arg(schema, sqlError(db.lastError()));
+                q = QSqlQuery();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+
+    if (!isPlainName(config.database)) {
+        *error = QStringLiteral("the database name \"%1\" must be letters, digits and '_'").arg(config.database);
+        return false;
+    }
+    ServerConnection server(config);
+    if (!server.open(error))
+        return false;
+    const QString quoted = server.db().driver()->escapeIdentifier(config.database, QSqlDriver::TableName);
+    if (replace) {
+        const QString drop = config.backend == Backend::PostgreSql
+                                     ? QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted)
+                                     : QStringLiteral("IF DB_ID(N'%1') IS NOT NULL DROP DATABASE %2")
+                                               .arg(config.database, quoted);
+        if (!server.exec(drop, error))
+            return false;
+    }
+    if (!server.exec(QStringLiteral("CREATE DATABASE %1").arg(quoted), error)) {
+        *error = QStringLiteral("cannot create the database %1: %2").arg(config.database, *error);
+        return false;
+    }
+    return true;
+}
+
+bool dropTarget(const ConnectionConfig &config, QString *error)
+{
+    if (config.backend == Backend::Sqlite) {
+        for (const QString &file : sqliteFiles(config.sqliteFolder)) {
+            if (QFileInfo::exists(file) && !QFile::remove(file)) {
+                *error = QStringLiteral("cannot delete %1").arg(file);
+                return false;
+            }
+        }
+        return true;
+    }
+    if (!isPlainName(config.database)) {
+        *error = QStringLiteral("the database name \"%1\" must be letters, digits and '_'").arg(config.database);
+        return false;
+    }
+    ServerConnection server(config);
+    if (!server.open(error))
+        return false;
+    const QString quoted = server.db().driver()->escapeIdentifier(config.database, QSqlDriver::TableName);
+    return server.exec(config.backend == Backend::PostgreSql
+                               ? QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted)
+                               : QStringLiteral("IF DB_ID(N'%1') IS NOT NULL DROP DATABASE %2")
+                                         .arg(config.database, quoted),
+                       error);
+}
+
+bool createSchema(ShopConnection &db, QString *error)
+{
+    const QStringList statements = schemaStatements(db.backend());
+    if (statements.isEmpty()) {
+        *error = QStringLiteral("the schema script for %1 is missing").arg(backendName(db.backend()));
+        return false;
+    }
+    for (const QString &sql : statements) {
+        const ExecResult r = db.execute(sql);
+        if (!r.ok) {
+            *error = r.error;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace shopdb::builder
