@@ -166,12 +166,12 @@ namespace {
 
 QPageLayout pageLayout(const Page &page)
 {
-    // Width and height as the page lies; the orientation is only a record of
-    // how the designer showed it, so it must not turn the paper again.
+    // Width and height as the page lies. The orientation is only a record of
+    // how the designer showed it: "landscape" would make the driver turn the
+    // label on its paper a second time.
     const QSizeF mm = page.paperSizeMm();
     QPageSize size(mm, QPageSize::Millimeter, page.name, QPageSize::ExactMatch);
-    return QPageLayout(size, mm.width() > mm.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(), QPageLayout::Millimeter);
+    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
 }
 
 template<typename Device>
@@ -237,6 +237,18 @@ bool renderPdf(const Report &report, const DataSet *data, const QString &path, Q
     return ok;
 }
 
+QString defaultPrinterName()
+{
+    // The same order as lp: the environment first, then the user's and the
+    // server's default.
+    for (const char *var : {"LPDEST", "PRINTER"}) {
+        const QString v = qEnvironmentVariable(var).trimmed();
+        if (!v.isEmpty() && v != QLatin1String("lp"))
+            return v;
+    }
+    return QPrinterInfo::defaultPrinterName();
+}
+
 PrintResult print(const Report &report, const DataSet *data, const QString &printerName)
 {
     PrintResult result;
@@ -244,7 +256,7 @@ PrintResult print(const Report &report, const DataSet *data, const QString &prin
     if (name.isEmpty() && !report.usesDefaultPrinter())
         name = report.printerName;
     if (name.isEmpty())
-        name = QPrinterInfo::defaultPrinterName();
+        name = defaultPrinterName();
     result.printerName = name;
     if (name.isEmpty()) {
         result.error = QStringLiteral("There is no default printer.");

@@ -52,6 +52,9 @@ struct PrintResult
     QString error;
 };
 
+/// LPDEST, then PRINTER, then the default printer of CUPS; empty when none.
+QString defaultPrinterName();
+
 /// Prints without a dialog: to `printerName` when given, else the design's
 /// printer, else the default printer. Every sheet goes out at the exact paper
 /// size of its page, with the driver told not to scale. No sheets (a section

@@ -27,6 +27,8 @@ private slots:
             n.appendRow({"1234"});
             renderImages(r, &n, 300).first().save(QString("/tmp/num%1.png").arg(m));
         }
+        auto res = print(coverLabelDesign(), &d, "labels-dev");
+        qDebug() << res.ok << res.error << res.printerName;
     }
 };
 

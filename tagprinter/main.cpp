@@ -1,0 +1,36 @@
+// tagprinter number count year: prints the cover label of one order on the
+// default printer and ends. Started by the counter station for label model 10.
+#include "coverlabeljob.h"
+#include "form1.h"
+
+#include "report/renderer.h"
+#include "shared/fonts.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char **argv)
+{
+    const auto request = tagprinter::parsePrintArguments(tagprinter::programArguments(argc, argv));
+    if (!request)
+        return 0;
+    tagprinter::useOffscreenWithoutDisplay();
+    QApplication app(argc, argv);
+    shop::installShopFonts();
+
+    return tagprinter::runInForm1([&] {
+        QString error;
+        const auto label = tagprinter::prepareCoverLabel(*request, QDir::currentPath(),
+                                                         QCoreApplication::applicationDirPath(), &error);
+        if (!label) {
+            tagprinter::reportFailure(error);
+            return 1;
+        }
+        const auto printed = shop::report::print(label->report, &label->data);
+        if (!printed.ok) {
+            tagprinter::reportFailure(printed.error);
+            return 1;
+        }
+        return 0;
+    });
+}
