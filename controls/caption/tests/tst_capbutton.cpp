@@ -1,12 +1,14 @@
 // The three caption button libraries, opened the way a host opens them: by
 // file, through the exported factory, driven through the meta-object only.
-#include "controlfactory.h"
+#include "shopcontrolabi.h"
 #include "shared/fonts.h"
 #include "shared/propertybag.h"
+#include "shared/registry.h"
 #include "shared/twips.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLibrary>
 #include <QMetaProperty>
@@ -23,15 +25,16 @@ struct Build
     const char *library;
     const char *progId;
     const char *classId;
-    const char *className;
+    const char *className;   // as the shop's forms know it
+    const char *qtClassName; // the type library is the namespace
     bool followsResize;
     bool centered;
 };
 
 const Build kBuilds[] = {
-    {"capButton", "TyCapButton.capButton", "{9E4B748A-81FD-48B4-AEC1-F0D5B84EADBB}", "capButton", false, false},
-    {"capButtonResize", "TyCapButtonResize.capButtonResize", "{C1056927-A5C2-487D-A6FE-E0C7C69D3B9A}", "capButtonResize", true, false},
-    {"capButtonResizeCenter", "TyCapButtonResizeCenter.capButtonResize", "{F82DC56F-98B4-49D7-85BB-96FBB3EE4DF0}", "capButtonResize", true, true},
+    {"capButton", "TyCapButton.capButton", "{9E4B748A-81FD-48B4-AEC1-F0D5B84EADBB}", "capButton", "TyCapButton::capButton", false, false},
+    {"capButtonResize", "TyCapButtonResize.capButtonResize", "{C1056927-A5C2-487D-A6FE-E0C7C69D3B9A}", "capButtonResize", "TyCapButtonResize::capButtonResize", true, false},
+    {"capButtonResizeCenter", "TyCapButtonResizeCenter.capButtonResize", "{F82DC56F-98B4-49D7-85BB-96FBB3EE4DF0}", "capButtonResize", "TyCapButtonResizeCenter::capButtonResize", true, true},
 };
 
 /// Writes down every event in the order the button raises it.
@@ -90,6 +93,9 @@ private:
         std::shared_ptr<QLibrary> lib;
         ShopCreateControlFn create = nullptr;
         ShopControlClassesFn classes = nullptr;
+        ShopControlAbiVersionFn version = nullptr;
+        ShopRegisterServerFn registerServer = nullptr;
+        ShopUnregisterServerFn unregisterServer = nullptr;
     };
     QHash<QString, Library> m_libs;
     QImage m_up, m_down, m_ena;
@@ -177,7 +183,11 @@ private slots:
             QVERIFY2(l.lib->load(), qPrintable(l.lib->errorString()));
             l.create = reinterpret_cast<ShopCreateControlFn>(l.lib->resolve("shopCreateControl"));
             l.classes = reinterpret_cast<ShopControlClassesFn>(l.lib->resolve("shopControlClasses"));
-            QVERIFY(l.create && l.classes);
+            l.version = reinterpret_cast<ShopControlAbiVersionFn>(l.lib->resolve("shopControlAbiVersion"));
+            l.registerServer = reinterpret_cast<ShopRegisterServerFn>(l.lib->resolve("shopRegisterServer"));
+            l.unregisterServer = reinterpret_cast<ShopUnregisterServerFn>(l.lib->resolve("shopUnregisterServer"));
+            QVERIFY(l.create && l.classes && l.version && l.registerServer && l.unregisterServer);
+            QCOMPARE(l.version(), SHOP_CONTROL_ABI_VERSION);
             m_libs.insert(QString::fromLatin1(b.library), std::move(l));
         }
         m_up = makePicture(QSize(150, 40), QColor(40, 110, 200), QColor(10, 40, 90));
@@ -203,7 +213,8 @@ private slots:
         QCOMPARE(count, 1);
         QCOMPARE(QByteArray(classes[0].progId), QByteArray(b.progId));
         QCOMPARE(QByteArray(classes[0].classId), QByteArray(b.classId));
-        QCOMPARE(QByteArray(classes[0].className), QByteArray(b.className));
+        QCOMPARE(QByteArray(classes[0].className), QByteArray(b.qtClassName));
+        QCOMPARE(QByteArray(classes[0].typeLibrary), QByteArray(b.progId).split('.').first());
 
         // ProgID and class id are matched without regard to case; braces optional.
         const QByteArray bareLower = QByteArray(b.classId).mid(1, 36).toLower();
@@ -211,7 +222,7 @@ private slots:
             std::unique_ptr<QWidget> w(l.create(name.constData(), nullptr));
             QVERIFY2(w, name.constData());
             const QMetaObject *mo = w->metaObject();
-            QVERIFY(QByteArray(mo->className()).endsWith(QByteArray("::") + b.className));
+            QCOMPARE(QByteArray(mo->className()), QByteArray(b.qtClassName));
             QCOMPARE(QByteArray(mo->classInfo(mo->indexOfClassInfo("ProgID")).value()), QByteArray(b.progId));
             QCOMPARE(QByteArray(mo->classInfo(mo->indexOfClassInfo("ClassID")).value()), QByteArray(b.classId));
         }
@@ -224,6 +235,31 @@ private slots:
         }
         QCOMPARE(l.create("", nullptr), nullptr);
         QCOMPARE(l.create(nullptr, nullptr), nullptr);
+    }
+
+    void selfRegistration()
+    {
+        // All three register side by side; each entry leads from the ProgID
+        // to the class id and on to the library that serves it.
+        shop::RegistryStore store = shop::RegistryStore::user();
+        const QString root = QStringLiteral("HKEY_CURRENT_USER\\Software\\Classes\\");
+        for (const Build &b : kBuilds)
+            QCOMPARE(m_libs[QLatin1String(b.library)].registerServer(nullptr), SHOP_CONTROL_OK);
+        for (const Build &b : kBuilds) {
+            const QString clsid = store.value(root + QLatin1String(b.progId), QStringLiteral("CLSID")).value_or(QString());
+            QCOMPARE(clsid, QLatin1String(b.classId));
+            const QString clsKey = root + QStringLiteral("CLSID\\") + clsid;
+            QCOMPARE(store.value(clsKey, QStringLiteral("ProgID")).value_or(QString()), QLatin1String(b.progId));
+            QCOMPARE(QFileInfo(store.value(clsKey, QStringLiteral("InprocServer32")).value_or(QString())).canonicalFilePath(),
+                     QFileInfo(m_libs[QLatin1String(b.library)].lib->fileName()).canonicalFilePath());
+        }
+        QCOMPARE(m_libs[QStringLiteral("capButtonResize")].unregisterServer(), SHOP_CONTROL_OK);
+        QVERIFY(!store.keyExists(root + QStringLiteral("TyCapButtonResize.capButtonResize")));
+        QVERIFY(store.keyExists(root + QStringLiteral("TyCapButtonResizeCenter.capButtonResize")));
+        QCOMPARE(m_libs[QStringLiteral("capButtonResize")].unregisterServer(), SHOP_CONTROL_OK); // already gone
+        for (const Build &b : kBuilds)
+            QCOMPARE(m_libs[QLatin1String(b.library)].unregisterServer(), SHOP_CONTROL_OK);
+        QVERIFY(!store.keyExists(root + QStringLiteral("CLSID\\{F82DC56F-98B4-49D7-85BB-96FBB3EE4DF0}")));
     }
 
     void interfaceOrder_data()
