@@ -91,14 +91,17 @@ public:
     static constexpr int DriverUnsupported = -99;
 
 private:
-    int changeSetting(const char *operation, qint32 mask, const std::function<void(DevMode &)> &write);
+    int changeSetting(const char *operation, qint32 required, qint32 mask,
+                      const std::function<void(DevMode &)> &write);
     int readPrinterInfo(SpoolerPrinter &printer, PrinterInfo *info);
     bool queryCapabilities(DeviceCapabilities *caps) const;
-    void loadBins();
-    void loadPapers();
-    void loadOrientations();
+    bool hasDriverIdentity() const;
+    // Each loader asks the driver itself unless handed its answer.
+    void loadBins(const DeviceCapabilities *known = nullptr);
+    void loadPapers(const DeviceCapabilities *known = nullptr);
+    void loadOrientations(const DeviceCapabilities *known = nullptr);
     void loadForms();
-    void loadResolutions();
+    void loadResolutions(const DeviceCapabilities *known = nullptr);
 
     PrintSpooler &m_spooler;
     bool m_formsSupported;

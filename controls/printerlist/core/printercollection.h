@@ -50,9 +50,9 @@ public:
 
 private:
     void EnumPrintersWinNT();
-    void AddPrinter(const QString &name);
+    void AddPrinter(const QString &name, const QString &defaultName);
     void writeLogFile();
-    void logError(const QString &what, int code);
+    void logError(const QString &step, const QString &name, const QString &textLabel, int code);
 
     std::unique_ptr<PrintSpooler> m_spooler;
     std::vector<std::unique_ptr<CPrinter>> m_printers;

@@ -1,0 +1,106 @@
+// Times building the printer list (enumeration with every capability) on
+// the server CUPS_SERVER names:
+//   plistbench [--queues N] [--rounds R] [--keep]
+// --queues adds bench queues until the server holds N (removed again at
+// the end unless --keep).
+
+#include "core/printercollection.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
+#include <QTextStream>
+
+#include <algorithm>
+#include <vector>
+
+using namespace plist;
+
+namespace {
+
+bool lpadmin(const QStringList &args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    p.start(QStringLiteral("lpadmin"), args);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    int wantQueues = 0;
+    int rounds = 10;
+    bool keep = false;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--queues") && i + 1 < args.size())
+            wantQueues = args[++i].toInt();
+        else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
+            rounds = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--keep"))
+            keep = true;
+        else {
+            err << "usage: plistbench [--queues N] [--rounds R] [--keep]\n";
+            return 2;
+        }
+    }
+
+    QStringList added;
+    QList<PrinterEntry> entries;
+    if (const int rc = createSystemSpooler()->enumPrinters(&entries)) {
+        err << "plistbench: cannot list the printers, system error " << rc << "\n";
+        return 1;
+    }
+    const int present = int(entries.size());
+    static const char *const drivers[] = {"drv:///sample.drv/laserjet.ppd", "drv:///sample.drv/zebra.ppd",
+                                          "drv:///sample.drv/deskjet.ppd", "drv:///sample.drv/generic.ppd"};
+    for (int i = present; i < wantQueues; ++i) {
+        const QString name = QStringLiteral("bench_%1").arg(i, 2, 10, QLatin1Char('0'));
+        if (!lpadmin({QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                      QStringLiteral("file:///dev/null"), QStringLiteral("-m"),
+                      QString::fromLatin1(drivers[i % 4])})) {
+            err << "plistbench: could not add " << name << "\n";
+            return 1;
+        }
+        added << name;
+    }
+
+    std::vector<double> times;
+    int count = 0;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer t;
+        t.start();
+        PrinterCollection printers;
+        // Everything a list row shows, so lazy parts are counted too.
+        for (int i = 0; i < printers.count(); ++i) {
+            CPrinter *p = printers.printer(i);
+            p->binNames();
+            p->paperNames();
+            p->formNames();
+            p->resolutions();
+            p->paperName();
+            p->resolutionText();
+        }
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+        count = printers.count();
+    }
+    // The first round reads every driver file; later ones find them unchanged.
+    out << "queues " << count << ", first round (driver files read) " << QString::number(times.front(), 'f', 1)
+        << " ms\n";
+    std::sort(times.begin(), times.end());
+    out << "rounds " << rounds << ": min " << QString::number(times.front(), 'f', 1)
+        << " ms, median " << QString::number(times[times.size() / 2], 'f', 1) << " ms, max "
+        << QString::number(times.back(), 'f', 1) << " ms\n";
+
+    if (!keep) {
+        for (const QString &name : added)
+            lpadmin({QStringLiteral("-x"), name});
+    }
+    return 0;
+}

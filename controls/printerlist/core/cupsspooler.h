@@ -1,0 +1,41 @@
+#pragma once
+
+#include "spooler.h"
+
+typedef struct _http_s http_t;
+
+namespace plist {
+
+struct QueueModel;
+
+// The spooler on CUPS: printers are CUPS queues, a printer's stored settings
+// are its PPD defaults and *-default attributes (what `lpadmin -o` changes),
+// and the user's default printer is the one in ~/.cups/lpoptions.
+class CupsSpooler final : public PrintSpooler
+{
+public:
+    CupsSpooler();
+    ~CupsSpooler() override;
+
+    int enumPrinters(QList<PrinterEntry> *entries) override;
+    int openPrinter(const QString &name, quint32 desiredAccess,
+                    std::unique_ptr<SpoolerPrinter> *printer) override;
+    int deviceCapabilities(const QString &device, const QString &port,
+                           DeviceCapabilities *caps) override;
+    QString defaultPrinterName() override;
+    int setDefaultPrinter(const QString &name) override;
+    bool formsSupported() const override { return true; }
+
+    // Reads a queue's attributes and driver options.
+    int readQueue(const QString &name, QueueModel *model);
+    // Stores the members of `block` named by its dmFields as the queue's defaults.
+    int writeQueue(const QueueModel &model, const DevMode &block);
+
+private:
+    http_t *connection(int *error);
+    int fetchPpd(const QString &name, QByteArray *path);
+
+    http_t *m_http = nullptr;
+};
+
+} // namespace plist
