@@ -192,7 +192,24 @@ public:
         setSurfaceColor(BackColorDown);
         lblLabel.setTop(lblLabel.top() + kPressOffset);
         imgImage.setTop(imgImage.top() + kPressOffset);
+        labelPressOffset += kPressOffset;
+        iconPressOffset += kPressOffset;
     }
+
+    // The layout places caption and icon afresh in most cases, which removes
+    // the press offset; where it leaves a part alone (no icon, an unknown
+    // placement) the offset must go too, or every click would push the part
+    // another 100 twips down the button.
+    void undoPressOffset()
+    {
+        lblLabel.setTop(lblLabel.top() - labelPressOffset);
+        imgImage.setTop(imgImage.top() - iconPressOffset);
+        labelPressOffset = 0.0f;
+        iconPressOffset = 0.0f;
+    }
+
+    float labelPressOffset = 0.0f;
+    float iconPressOffset = 0.0f;
 };
 
 btnMetroStyle::btnMetroStyle(QWidget *parent)
@@ -541,9 +558,10 @@ void btnMetroStyle::SetBorder()
     // The caption takes the size of its one-line text and keeps it; its
     // width is then set for the placement. A width that would be negative
     // is refused by the label and the old one stays.
-    auto fitCaption = [&label] {
+    auto fitCaption = [this, &label] {
         label.setAutoSize(true);
         label.setAutoSize(false);
+        d->labelPressOffset = 0.0f; // placed afresh below
     };
 
     // Icon and caption.
@@ -551,6 +569,8 @@ void btnMetroStyle::SetBorder()
         icon.setStretch(false);
         const float iconW = icon.width();
         const float iconH = icon.height();
+        if (d->ImageAlignmentValue >= teyraImgRight && d->ImageAlignmentValue <= teyraImgCenter)
+            d->iconPressOffset = 0.0f;
         switch (d->ImageAlignmentValue) {
         case teyraImgLeft:
             icon.setLeft(100.0f);
@@ -919,6 +939,7 @@ void btnMetroStyle::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
 
     d->setSurfaceColor(d->BackColorUpValue);
+    d->undoPressOffset();
     SetBorder();
     QPointer<btnMetroStyle> alive(this);
     QCoreApplication::processEvents();
@@ -969,6 +990,7 @@ void btnMetroStyle::keyReleaseEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Space) {
         event->accept();
         d->setSurfaceColor(d->BackColorUpValue);
+        d->undoPressOffset();
         SetBorder();
         emit Click();
         if (!alive)
