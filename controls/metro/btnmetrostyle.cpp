@@ -881,6 +881,25 @@ MetroResult btnMetroStyle::readProperties(const shop::PropertyBag &bag)
     return in.result();
 }
 
+QString btnMetroStyle::saveSettings() const
+{
+    shop::PropertyBag bag;
+    writeProperties(bag);
+    return bag.toText();
+}
+
+QString btnMetroStyle::loadSettings(const QString &bagText)
+{
+    QString parseError;
+    const auto bag = shop::PropertyBag::fromText(bagText, &parseError);
+    if (!bag)
+        return parseError;
+    const MetroResult r = readProperties(*bag);
+    if (r.ok())
+        return QString();
+    return QStringLiteral("%1: %2 (%3)").arg(r.key, r.description).arg(r.code);
+}
+
 // ---- painting and input ------------------------------------------------------
 
 void btnMetroStyle::paintEvent(QPaintEvent *)

@@ -169,6 +169,12 @@ public:
     /// the key and the failure.
     MetroResult readProperties(const shop::PropertyBag &bag);
 
+    /// The same two for hosts that hold the button as a plain QWidget (loaded
+    /// through the class factory): the settings as the property bag's text,
+    /// and a load from such text that answers "" or "Key: error text (number)".
+    Q_INVOKABLE QString saveSettings() const;
+    Q_INVOKABLE QString loadSettings(const QString &bagText);
+
     // The windowless parts, for hosts and tests that need their geometry.
     const metro::MetroLabel &lblLabel() const;
     const metro::MetroLabel &lblTag() const;
