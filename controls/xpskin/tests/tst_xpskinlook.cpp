@@ -204,7 +204,7 @@ private Q_SLOTS:
         // pixel can be inspected.
         const QStringList states{QStringLiteral("NORMAL"), QStringLiteral("OVER"), QStringLiteral("DOWN"), QStringLiteral("FOCUS")};
         const int cellW = 120, cellH = 60, gap = 10;
-        QImage sheet(gap + 4 * (cellW + gap), gap + 3 * (cellH + gap), QImage::Format_RGB32);
+        QImage sheet(gap + 4 * (cellW + gap), gap + 3 * (cellH + gap) + 24 + gap, QImage::Format_RGB32);
         sheet.fill(QColor(0xEC, 0xE9, 0xD8));
         QPainter p(&sheet);
         for (int row = 0; row < 3; ++row) {
@@ -223,6 +223,18 @@ private Q_SLOTS:
                     QVERIFY(b.ApplySkin(states[col]));
                 p.drawImage(gap + col * (cellW + gap), gap + row * (cellH + gap), b.grab().toImage());
             }
+        }
+        // Captions as the shop writes them: an access key, a doubled
+        // ampersand, Persian text right to left.
+        const QStringList captions{QStringLiteral("&Save"), QStringLiteral("R&&D &close"),
+                                   QString::fromUtf8("&\xd8\xb0\xd8\xae\xdb\x8c\xd8\xb1\xd9\x87"),
+                                   QString::fromUtf8("\xda\xa9\xd8\xa7\xd8\xb1\xd8\xaa \xd9\x85\xd8\xb4\xd8\xaa\xd8\xb1\xdb\x8c")};
+        for (int col = 0; col < 4; ++col) {
+            XPStyleButton b;
+            b.setXPBtnStyle(col % 2);
+            b.setCaption(captions[col]);
+            QVERIFY(b.ApplySkin(QStringLiteral("NORMAL")));
+            p.drawImage(gap + col * (cellW + gap), gap + 3 * (cellH + gap), b.grab().toImage());
         }
         p.end();
         const QImage big = sheet.scaled(sheet.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);

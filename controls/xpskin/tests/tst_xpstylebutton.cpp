@@ -123,6 +123,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         shop::twips::setDpiOverride(96.0);
+        // The offscreen platform cannot grab the pointer at the window-system
+        // level and says so on every grab; Qt still routes the grab itself.
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType t, const QMessageLogContext &c, const QString &m) {
+            if (!m.contains(QLatin1String("does not support grabbing the mouse")))
+                previous(t, c, m);
+        });
     }
     void cleanup()
     {
