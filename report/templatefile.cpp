@@ -209,6 +209,20 @@ Page readPage(QXmlStreamReader &r, QString &error)
     return p;
 }
 
+/// XML reads every CR LF as LF; the label texts keep their CR LF line
+/// breaks, so CR goes out as a character reference.
+void writeContent(QXmlStreamWriter &w, const QString &text)
+{
+    w.writeStartElement(QStringLiteral("content"));
+    const QStringList parts = text.split(QLatin1Char('\r'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            w.writeEntityReference(QStringLiteral("#13"));
+        w.writeCharacters(parts.at(i));
+    }
+    w.writeEndElement();
+}
+
 } // namespace
 
 QString coverLabelTemplateName()
@@ -324,7 +338,7 @@ QByteArray writeTemplate(const Report &rep)
             w.writeAttribute(QStringLiteral("italic"), boolText(o.font.italic));
             w.writeAttribute(QStringLiteral("underline"), boolText(o.font.underline));
             w.writeAttribute(QStringLiteral("color"), QStringLiteral("0x%1").arg(o.font.color, 8, 16, QLatin1Char('0')));
-            w.writeTextElement(QStringLiteral("content"), o.text);
+            writeContent(w, o.text);
             w.writeEndElement();
         }
         w.writeEndElement();

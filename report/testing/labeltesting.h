@@ -1,0 +1,71 @@
+#pragma once
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <QTemporaryDir>
+
+// Test helpers shared by the label tests: a real CUPS queue whose output is
+// kept, readers for what was printed, and a small embedded shop.
+namespace labeltesting {
+
+/// A label printer queue on the test CUPS server (CUPS_SERVER) that keeps
+/// the PDF it receives. isReady() false means the test must skip or fail:
+/// skipReason() says why; with SHOP_REQUIRE_CUPS=1 a missing server fails.
+class LabelQueue
+{
+public:
+    explicit LabelQueue(const QString &name);
+    ~LabelQueue();
+
+    bool isReady() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    static bool cupsRequired();
+
+    QString name() const { return m_name; }
+    /// Forgets the last output, before a print.
+    void clear();
+    /// Waits until the queue has finished its jobs and returns the printed
+    /// file, or an empty string after the timeout.
+    QString waitForOutput(int timeoutMs = 30000);
+
+private:
+    QString m_name;
+    QString m_output;
+    QString m_error;
+    QTemporaryDir m_dir;
+};
+
+/// Size of the first page in millimetres (pdfinfo).
+QSizeF pageSizeMm(const QString &pdf);
+int pageCount(const QString &pdf);
+/// The text of a PDF with Arabic presentation forms folded to letters and
+/// yeh/kaf written the one way, so Persian texts compare reliably.
+QString pdfText(const QString &pdf);
+QString foldPersian(const QString &text);
+/// The first page at `dpi`.
+QImage pdfPage(const QString &pdf, int dpi);
+/// Bounding box of the dark pixels of an image, in millimetres from the top
+/// left, null when the image is blank.
+QRectF inkRectMm(const QImage &image, double dpi, const QRectF &withinMm = {});
+
+/// A fresh embedded shop (the project's SQLite schema) in its own folder.
+class ShopFolder
+{
+public:
+    ShopFolder();
+    bool isReady() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    QString folder() const { return m_dir.path(); }
+    QString serverLine() const { return QStringLiteral("sqlite:") + m_dir.path(); }
+    /// Adds an order to FTR.FactorSell; false with error() on failure.
+    bool addOrder(const QString &year, const QString &number, const QString &customerName);
+    /// Sets the shop name, phones and label model in Setting.BasicSetting.
+    bool setShop(const QString &busName, const QString &phones, int modelNumber);
+
+private:
+    bool exec(const QString &sql, const QVariantList &values);
+    QTemporaryDir m_dir;
+    QString m_error;
+};
+
+} // namespace labeltesting
