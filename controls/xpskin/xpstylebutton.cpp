@@ -268,6 +268,12 @@ QSize XPStyleButton::sizeHint() const
     return twips::toPixels(QSizeF(kInitialWidth, kInitialHeight));
 }
 
+QSize XPStyleButton::minimumSizeHint() const
+{
+    // Layouts must not squeeze the button below the size it would raise itself to.
+    return twips::toPixels(QSizeF(kMinimumExtent, kMinimumExtent));
+}
+
 QFont XPStyleButton::ambientFont() const
 {
     return parentWidget() ? parentWidget()->font() : QApplication::font();
@@ -604,6 +610,12 @@ void XPStyleButton::accessKeyPressed()
 
 bool XPStyleButton::event(QEvent *e)
 {
+    if (e->type() == QEvent::WindowActivate && d->hasFocus
+        && window()->focusWidget() != this) {
+        // The focus moved on while the window was inactive, when Qt tells
+        // no one; catch up now that the window is back.
+        focusLost();
+    }
     if (e->type() == QEvent::Shortcut) {
         auto *se = static_cast<QShortcutEvent *>(e);
         if (d->shortcutId != 0 && se->shortcutId() == d->shortcutId) {

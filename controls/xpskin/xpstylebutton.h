@@ -122,6 +122,7 @@ public:
     QString lastError() const;
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void Click();

@@ -535,6 +535,28 @@ private Q_SLOTS:
         QVERIFY(!f.button->focusFlag());
     }
 
+    void windowSwitchIsNoFocusChange()
+    {
+        Form f;
+        QVERIFY(f.show());
+        f.button->setFocus();
+        QWidget other;
+        other.resize(50, 50);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        // Another window took over; the form's focus did not move.
+        QVERIFY(f.button->focusFlag());
+        QCOMPARE(f.state(), QStringLiteral("FOCUS"));
+
+        // The focus moves on while the form is inactive; coming back shows it.
+        f.edit->setFocus();
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QVERIFY(!f.button->focusFlag());
+        QCOMPARE(f.state(), QStringLiteral("NORMAL"));
+    }
+
     void spaceClicks()
     {
         Form f;
