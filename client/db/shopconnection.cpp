@@ -306,8 +306,14 @@ static bool run(QSqlQuery &query, const QString &sql, const QVariantList &values
         return query.exec(sql);
     if (!query.prepare(sql))
         return false;
-    for (const QVariant &v : values)
-        query.addBindValue(v);
+    for (const QVariant &v : values) {
+        // Text never goes in as NULL: the shop's programs had no null
+        // strings, and its text columns hold '' for "nothing".
+        if (v.typeId() == QMetaType::QString && v.toString().isNull())
+            query.addBindValue(QStringLiteral(""));
+        else
+            query.addBindValue(v);
+    }
     return query.exec();
 }
 

@@ -62,16 +62,21 @@ ShopRows selectOrderHeader(ShopConnection &db, const QString &factorId)
     return db.select(QStringLiteral("Select * From  FTR.FactorSells where FactorID = ? "), {factorId});
 }
 
+// Garment rows and services are ordered by their keys: the order SQL Server
+// gave them in through its clustered keys, and one that stays put on
+// PostgreSQL, which would otherwise move a row to the end once it is updated.
 ShopRows selectGarmentRows(ShopConnection &db, const QString &factorId)
 {
-    return db.select(QStringLiteral("Select * From FTR.FactorSellDetailColorShow where FactorID = ? "),
-                     {factorId});
+    return db.select(
+            QStringLiteral("Select * From FTR.FactorSellDetailColorShow where FactorID = ? order by RowPK"),
+            {factorId});
 }
 
 ShopRows selectGarmentServices(ShopConnection &db, const QString &factorId, const QVariant &rowIdColor)
 {
     return db.select(
-            QStringLiteral("Select * From FTR.FactorSellServiceList where FactorID = ? and RowIDColor = ? "),
+            QStringLiteral(
+                    "Select * From FTR.FactorSellServiceList where FactorID = ? and RowIDColor = ? order by RowPK"),
             {factorId, numberOrText(rowIdColor)});
 }
 

@@ -1,0 +1,178 @@
+#include "db/testing/testshop.h"
+
+#include "db/shopstatements.h"
+#include "shopbuilder.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace shopdb::testing {
+
+QDate demoToday()
+{
+    return QDate(2026, 12, 12);
+}
+
+bool postgresConfigured()
+{
+    return !qEnvironmentVariableIsEmpty("SHOP_PG_HOST");
+}
+
+bool postgresRequired()
+{
+    return qEnvironmentVariable("SHOP_REQUIRE_PG") == QLatin1String("1");
+}
+
+QString postgresMissingMessage()
+{
+    return QStringLiteral("No PostgreSQL server for the tests: SHOP_PG_HOST is not set. Start one with "
+                          "scripts/pg-server.sh start RUNDIR and set SHOP_PG_HOST=RUNDIR/pgsock "
+                          "SHOP_PG_PORT=55432 SHOP_PG_USER=shop.");
+}
+
+static QAtomicInt shopCounter;
+
+std::unique_ptr<TestShop> createShop(Backend backend, QString *error, Content content, int orders, QDate today)
+{
+    QString dummy;
+    QString &err = error ? *error : dummy;
+    std::unique_ptr<TestShop> shop(new TestShop);
+    WinIni ini;
+    if (backend == Backend::Sqlite) {
+        shop->m_dir = std::make_unique<QTemporaryDir>();
+        if (!shop->m_dir->isValid()) {
+            err = QStringLiteral("cannot create a temporary folder: ") + shop->m_dir->errorString();
+            return nullptr;
+        }
+        ini.server = QStringLiteral("sqlite:") + shop->m_dir->filePath(QStringLiteral("shop"));
+        ini.database = QStringLiteral("TeyraDryCleaningSystem");
+    } else if (backend == Backend::PostgreSql) {
+        if (!postgresConfigured()) {
+            err = postgresMissingMessage();
+            return nullptr;
+        }
+        const QString host = qEnvironmentVariable("SHOP_PG_HOST");
+        const QString port = qEnvironmentVariable("SHOP_PG_PORT");
+        ini.server = QStringLiteral("postgresql://") + host + (port.isEmpty() ? QString() : u':' + port);
+        // Unique per process and call, so test programs running side by side
+        // never meet in one database.
+        ini.database = QStringLiteral("shoptest_%1_%2_%3")
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(shopCounter.fetchAndAddRelaxed(1) + 1)
+                               .arg(QRandomGenerator::global()->bounded(0x100000), 5, 16, QChar(u'0'));
+        ini.user = qEnvironmentVariable("SHOP_PG_USER", QStringLiteral("shop"));
+        ini.password = qEnvironmentVariable("SHOP_PG_PASSWORD");
+    } else {
+        err = QStringLiteral("no SQL Server to create a test shop on");
+        return nullptr;
+    }
+    shop->m_winIni = ini;
+    shop->m_config = ConnectionConfig::fromWinIni(ini, QDir::currentPath());
+    if (!builder::createEmptyTarget(shop->m_config, false, &err))
+        return nullptr;
+    shop->m_db = std::make_unique<ShopConnection>(shop->m_config);
+    if (!shop->m_db->open()) {
+        err = shop->m_db->lastError();
+        return nullptr;
+    }
+    if (!builder::createSchema(*shop->m_db, &err))
+        return nullptr;
+    bool ok = true;
+    if (content == Content::Demo)
+        ok = builder::seedDemo(*shop->m_db, today, &err);
+    else if (content == Content::Orders)
+        ok = builder::seedOrders(*shop->m_db, orders, today, {}, &err);
+    if (!ok)
+        return nullptr;
+    return shop;
+}
+
+TestShop::~TestShop()
+{
+    if (m_db)
+        m_db->close();
+    m_db.reset();
+    if (m_config.backend == Backend::PostgreSql && !m_config.database.isEmpty()) {
+        QString error;
+        if (!builder::dropTarget(m_config, &error))
+            qWarning("could not drop the test database %s: %s", qPrintable(m_config.database),
+                     qPrintable(error));
+    }
+}
+
+QStringList TestShop::winIniLines() const
+{
+    return {m_winIni.server, m_winIni.database, m_winIni.user, m_winIni.password};
+}
+
+bool TestShop::writeWinIni(const QString &folder, QString *error) const
+{
+    QSaveFile file(QDir(folder).filePath(QStringLiteral("win.ini")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(winIniText(m_winIni)) < 0 || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<ShopConnection> TestShop::openAnother(QString *error) const
+{
+    auto db = std::make_unique<ShopConnection>(m_config);
+    if (!db->open()) {
+        if (error)
+            *error = db->lastError();
+        return nullptr;
+    }
+    return db;
+}
+
+QMap<QString, QByteArray> tableChecksums(ShopConnection &db)
+{
+    QMap<QString, QByteArray> sums;
+    for (const QString &table : statements::shopTables()) {
+        const ShopRows rows = db.select(QStringLiteral("SELECT * FROM ") + table);
+        if (!rows.ok()) {
+            sums.insert(table, QByteArray("error: ") + rows.error().toUtf8());
+            continue;
+        }
+        QList<QByteArray> lines;
+        lines.reserve(rows.size());
+        for (int r = 0; r < rows.size(); ++r) {
+            QByteArray line;
+            for (int c = 0; c < rows.columnCount(); ++c) {
+                const QVariant v = rows.value(r, c);
+                line += v.isNull() ? QByteArray("\\N") : valueText(v).toUtf8().toPercentEncoding();
+                line += '\x1f';
+            }
+            lines << line;
+        }
+        std::sort(lines.begin(), lines.end());
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        for (const QByteArray &line : lines) {
+            hash.addData(line);
+            hash.addData(QByteArrayView("\n"));
+        }
+        sums.insert(table, QByteArray::number(rows.size()) + ':' + hash.result().toHex());
+    }
+    return sums;
+}
+
+QStringList changedTables(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after)
+{
+    QStringList changed;
+    QStringList keys = before.keys() + after.keys();
+    keys.removeDuplicates();
+    for (const QString &key : keys) {
+        if (before.value(key) != after.value(key))
+            changed << key;
+    }
+    return changed;
+}
+
+} // namespace shopdb::testing
