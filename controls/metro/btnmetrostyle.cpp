@@ -226,6 +226,9 @@ btnMetroStyle::btnMetroStyle(QWidget *parent)
     QWidget::setFont(surfaceFont);
 
     d->lblTag.setFont(surfaceFont);
+    // A label's own text colour until the form gives one: the system
+    // button-text colour.
+    d->lblTag.setForeColor(shop::kButtonTextColor);
     d->lblTag.setAlignment(metro::AlignRightJustify);
     d->lblTag.setRightToLeft(true);
 

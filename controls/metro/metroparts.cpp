@@ -88,7 +88,7 @@ void MetroLabel::paint(QPainter &p) const
         return;
     const QRectF r = tw::toPixelsF(rect());
     p.save();
-    p.setClipRect(tw::toPixels(rect()));
+    p.setClipRect(r.toAlignedRect());
     if (!m_transparent)
         p.fillRect(r, shop::toQColor(m_backColor));
     p.setFont(m_font);
@@ -105,7 +105,9 @@ void MetroLabel::paint(QPainter &p) const
     // a Persian text) with an ellipsis instead of being cut at both ends.
     const QFontMetricsF fm(m_font);
     QString text = m_caption;
-    if (fm.horizontalAdvance(text) > r.width()) {
+    // Half a pixel of slack: an auto-sized label is exactly as wide as its
+    // text, give or take the float rounding of the twips round trip.
+    if (fm.horizontalAdvance(text) > r.width() + 0.5) {
         text = fm.elidedText(text, Qt::ElideRight, r.width());
         h = Qt::AlignLeading;
     }
