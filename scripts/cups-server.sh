@@ -2,7 +2,9 @@
 # A private CUPS server for tests and demos: its own ServerRoot, spool, logs
 # and a domain socket under RUNDIR/cups, nothing system-wide touched.
 #
-#   cups-server.sh start RUNDIR   start it (again) and make sure the test queues exist
+#   cups-server.sh start RUNDIR [--no-queues]
+#                                 start it (again) and make sure the test queues
+#                                 exist (none with --no-queues: an empty server)
 #   cups-server.sh stop RUNDIR    stop the server this script started
 #
 # Clients reach it with CUPS_SERVER=RUNDIR/cups/run/cups.sock.  Root gets
@@ -10,9 +12,14 @@
 # refused admin operations, which the tests use to provoke "access denied".
 set -eu
 
-usage() { echo "usage: $0 start|stop RUNDIR" >&2; exit 2; }
-[ $# -eq 2 ] || usage
+usage() { echo "usage: $0 start RUNDIR [--no-queues] | stop RUNDIR" >&2; exit 2; }
+[ $# -ge 2 ] && [ $# -le 3 ] || usage
 cmd=$1
+queues=yes
+if [ $# -eq 3 ]; then
+    [ "$3" = --no-queues ] || usage
+    queues=no
+fi
 mkdir -p "$2"
 ROOT=$(cd "$2" && pwd)/cups
 SOCK=$ROOT/run/cups.sock
@@ -100,7 +107,9 @@ CONF
 add_queue() { # name driver [lpadmin options...]
     name=$1; model=$2; shift 2
     if ! lpstat -p "$name" >/dev/null 2>&1; then
-        lpadmin -p "$name" -E -v file:///dev/null -m "$model" "$@"
+        # lpadmin warns that PPD drivers are deprecated; they are what we test.
+        lpadmin -p "$name" -E -v file:///dev/null -m "$model" "$@" 2>/dev/null ||
+            lpadmin -p "$name" -E -v file:///dev/null -m "$model" "$@"
     fi
 }
 
@@ -126,6 +135,10 @@ start() {
     fi
     CUPS_SERVER=$SOCK
     export CUPS_SERVER
+    if [ $queues = no ]; then
+        echo "CUPS_SERVER=$SOCK"
+        return
+    fi
     # The queues cover the capability mix the printer list must handle.
     add_queue Office_Laser drv:///sample.drv/laserjet.ppd -o Option1=True \
         -D "Duplex mono laser" -L "Back office"
@@ -134,7 +147,7 @@ start() {
     add_queue Shop_FAX drv:///sample.drv/generic.ppd -D "Fax line"
     if ! lpstat -p shop-label >/dev/null 2>&1; then
         lpadmin -p shop-label -E -v "file://$ROOT/out/shop-label.out" \
-            -m drv:///sample.drv/generic.ppd -D "Cover labels, kept in a file"
+            -m drv:///sample.drv/generic.ppd -D "Cover labels, kept in a file" 2>/dev/null
     fi
     echo "CUPS_SERVER=$SOCK"
 }
