@@ -222,6 +222,19 @@ private Q_SLOTS:
         QCOMPARE(b.elementRect(E::CenterImage).size(), QSizeF(165, 135));
     }
 
+    void cornersFollowThePixelDensity()
+    {
+        // On a 120 dpi screen a pixel is 12 twips: the corners keep their
+        // three pixels while the edges keep their sizes in twips.
+        shop::twips::setDpiOverride(120.0);
+        XPStyleButton b;
+        shop::twips::setDpiOverride(96.0);
+        QCOMPARE(b.elementRect(E::LTC).size(), QSizeF(36, 36));
+        QCOMPARE(b.elementRect(E::BRC).size(), QSizeF(36, 36));
+        QCOMPARE(b.elementRect(E::TopIMage).height(), 45.0);
+        QCOMPARE(b.elementRect(E::LeftImage).width(), 30.0);
+    }
+
     // ---- caption growth -----------------------------------------------------
 
     void growthRule_data()
