@@ -1,5 +1,6 @@
 #include "capbutton.h"
 
+#include "shared/fonts.h"
 #include "shared/propertybag.h"
 #include "shared/twips.h"
 
@@ -78,6 +79,9 @@ bool pictureFrom(const PropValue &v, QImage *out)
 CAPTION_CLASS::CAPTION_CLASS(QWidget *parent)
     : QWidget(parent)
 {
+    // The faces the shop's forms name are not on Linux; a host that has not
+    // mapped them would get Persian captions drawn from a Latin face.
+    shop::installShopFonts();
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -455,14 +459,44 @@ void CAPTION_CLASS::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     if (event->buttons() == Qt::NoButton)
         m_pressActive = false;
-    m_imgButton.picture = m_imgUp.picture;
-    centreCaptionsVertically();
-    update();
+    endHeldLook();
     // A handler may delete the button (a host closing its form on HoldOff).
     QPointer<CAPTION_CLASS> alive(this);
     emit HoldOff();
     if (alive)
         emit Click();
+}
+
+void CAPTION_CLASS::endHeldLook()
+{
+    m_imgButton.picture = m_imgUp.picture;
+    centreCaptionsVertically();
+    update();
+}
+
+void CAPTION_CLASS::cancelPress()
+{
+    // A disabled or hidden button never sees the release. A host that acts
+    // while the button is held must still hear that the hold ended; no click
+    // happened, so there is no Click.
+    if (!m_pressActive)
+        return;
+    m_pressActive = false;
+    endHeldLook();
+    emit HoldOff();
+}
+
+void CAPTION_CLASS::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        cancelPress();
+}
+
+void CAPTION_CLASS::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    cancelPress();
 }
 
 // ---------------------------------------------------------------------------

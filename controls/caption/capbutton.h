@@ -140,6 +140,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 #if defined(CAPTION_CENTERED)
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -150,6 +152,8 @@ private:
     void applySurfaceSize(const QSizeF &twipsSize);
     void followResize();
     void centreCaptionsVertically();
+    void endHeldLook();
+    void cancelPress();
     void setCaptionText(shop::caption::LabelPart &label, const QString &text);
     bool partHandlesMouse(const QPointF &twipsPoint) const;
     const shop::caption::ImagePart *imagePart(const QString &name) const;

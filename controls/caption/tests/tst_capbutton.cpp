@@ -430,6 +430,51 @@ private slots:
         QCOMPARE(face(w.get()), QStringLiteral("up"));
     }
 
+    void holdEndsWhenTheButtonCannotSeeTheRelease_data()
+    {
+        QTest::addColumn<QString>("buildName");
+        QTest::addColumn<QString>("how");
+        for (const Build &b : kBuilds) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 disabled").arg(QLatin1String(b.library)))) << b.library << "disable";
+            QTest::newRow(qPrintable(QStringLiteral("%1 hidden").arg(QLatin1String(b.library)))) << b.library << "hide";
+        }
+        QTest::newRow("capButtonResizeCenter Enabled = False") << "capButtonResizeCenter" << "Enabled";
+    }
+    void holdEndsWhenTheButtonCannotSeeTheRelease()
+    {
+        // A host that stops the button while it is held (in its HoldOn
+        // handler, say) still hears that the hold is over, and no Click.
+        QFETCH(QString, buildName);
+        QFETCH(QString, how);
+        auto w = createShown(build(buildName));
+        QVERIFY(w);
+        w->setProperty("DownPicture", m_down);
+        w->setProperty("UpPicture", m_up);
+        if (build(buildName).centered)
+            w->setProperty("Enabled", qint16(-1));
+        const double top = num(w.get(), "lblCaption", "top");
+        EventLog log(w.get());
+        QTest::mousePress(w.get(), Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(face(w.get()), QStringLiteral("down"));
+        if (how == QLatin1String("disable"))
+            w->setEnabled(false);
+        else if (how == QLatin1String("hide"))
+            w->hide();
+        else
+            w->setProperty("Enabled", qint16(0));
+        QCOMPARE(log.events, (QStringList{"HoldOn", "HoldOff"}));
+        QCOMPARE(face(w.get()), QStringLiteral("up"));
+        QCOMPARE(num(w.get(), "lblCaption", "top"), top);
+
+        w->setEnabled(true);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(log.events, (QStringList{"HoldOn", "HoldOff"})); // that press is over
+        QTest::mouseClick(w.get(), Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(log.events, (QStringList{"HoldOn", "HoldOff", "HoldOn", "HoldOff", "Click"}));
+    }
+
     void pressBesideTheFaceIsIgnored()
     {
         // capButton follows no resize: a host that widens it leaves bare
