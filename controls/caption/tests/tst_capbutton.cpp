@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLibrary>
+#include <QLocale>
 #include <QMetaProperty>
 #include <QPainter>
 #include <QSignalSpy>
@@ -175,6 +176,7 @@ private slots:
     void initTestCase()
     {
         shop::installShopFonts();
+        QLocale::setDefault(QLocale::c()); // decimal texts below are written with a point
         QCOMPARE(shop::twips::perPixel(), 15.0); // the figures below are at 96 dpi
         const QString dir = QCoreApplication::applicationDirPath();
         for (const Build &b : kBuilds) {
@@ -853,6 +855,22 @@ private slots:
         QCOMPARE(w->property("FontSize").toString(), reads);
         QCOMPARE(part(w.get(), "lblCaption").value("pointSize").toDouble(), points);
         QCOMPARE(part(w.get(), "lblVis").value("pointSize").toDouble(), points);
+    }
+
+    void fontSizeFollowsTheLocale()
+    {
+        auto w = create(build("capButtonResizeCenter"));
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(w->property("FontSize").toString(), QStringLiteral("9,75"));
+        w->setProperty("FontSize", QStringLiteral("10,5"));
+        QCOMPARE(part(w.get(), "lblCaption").value("pointSize").toDouble(), 10.5);
+        w->setProperty("FontSize", QStringLiteral("11.25")); // scripts write a point
+        QCOMPARE(w->property("FontSize").toString(), QStringLiteral("11,25"));
+        QLocale::setDefault(QLocale::c());
+        // Saved settings do not depend on the locale.
+        const auto bag = shop::PropertyBag::fromText(saveText(w.get()));
+        QVERIFY(bag);
+        QCOMPARE(bag->readProperty("FontSize").toDouble(), 11.25);
     }
 
     void focusBoldAndSpace()
