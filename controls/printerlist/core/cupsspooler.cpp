@@ -24,6 +24,9 @@
 #include <ctime>
 
 #include <array>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace plist {
 
@@ -529,6 +532,13 @@ QHash<QString, DriverOptions> &driverCache()
     return cache;
 }
 
+// The cache is filled by the prefetch threads too.
+std::mutex &driverCacheMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 QString cacheKey(const QString &queue)
 {
     return QString::fromUtf8(cupsServer()) + QLatin1Char('\n') + queue;
@@ -536,6 +546,7 @@ QString cacheKey(const QString &queue)
 
 bool driverFromCache(QueueModel &m)
 {
+    std::lock_guard lock(driverCacheMutex());
     const auto it = driverCache().constFind(cacheKey(m.name));
     // The time has whole seconds: a change within the current second may
     // not have moved it yet, so such an entry is not trusted.
@@ -555,12 +566,17 @@ bool driverFromCache(QueueModel &m)
 
 void rememberDriver(const QueueModel &m)
 {
+    std::lock_guard lock(driverCacheMutex());
     driverCache().insert(cacheKey(m.name), {m.configChangeTime, m.hasPpd, m.pageSize, m.inputSlot, m.duplex,
                                             m.colorModel, m.resolution, m.quality});
 }
 
+int fetchPpdOn(http_t *http, const QString &name, QByteArray *path);
+int readQueueOn(http_t *http, const QString &name, QueueModel *model);
+
 void forgetDriver(const QString &queue)
 {
+    std::lock_guard lock(driverCacheMutex());
     driverCache().remove(cacheKey(queue));
 }
 
@@ -661,7 +677,43 @@ int CupsSpooler::enumPrinters(QList<PrinterEntry> *entries)
         if (!(e.attributes & PRINTER_ATTRIBUTE_NETWORK))
             e.serverName.clear();
     }
+    QStringList names;
+    for (const PrinterEntry &e : *entries)
+        names << e.name;
+    prefetchDrivers(names);
     return ERROR_SUCCESS;
+}
+
+void CupsSpooler::prefetchDrivers(const QStringList &names)
+{
+    // The list opens every printer right after enumerating. The server
+    // sends driver files slowly but serves several connections at once, so
+    // a few parallel readers have them cached before they are asked for.
+    const int workers = std::min<int>(4, int(names.size()) / 2);
+    if (workers < 2)
+        return;
+    const QByteArray server = cupsServer();
+    const QByteArray user = cupsUser();
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            // libcups keeps its settings per thread: give each the same server.
+            cupsSetServer(server.constData());
+            cupsSetUser(user.constData());
+            cupsSetPasswordCB2(nullPassword, nullptr);
+            http_t *http = httpConnect2(server.constData(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                        30000, nullptr);
+            if (!http)
+                return;
+            for (int i = w; i < names.size(); i += workers) {
+                QueueModel model;
+                readQueueOn(http, names.at(i), &model); // failures show when the printer is opened
+            }
+            httpClose(http);
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
 }
 
 int CupsSpooler::fetchPpd(const QString &name, QByteArray *path)
@@ -670,6 +722,22 @@ int CupsSpooler::fetchPpd(const QString &name, QByteArray *path)
     http_t *http = connection(&error);
     if (!http)
         return error;
+    return fetchPpdOn(http, name, path);
+}
+
+int CupsSpooler::readQueue(const QString &name, QueueModel *model)
+{
+    int error = ERROR_SUCCESS;
+    http_t *http = connection(&error);
+    if (!http)
+        return error;
+    return readQueueOn(http, name, model);
+}
+
+namespace {
+
+int fetchPpdOn(http_t *http, const QString &name, QByteArray *path)
+{
     char file[1024];
     const int fd = cupsTempFd(file, sizeof file);
     if (fd < 0)
@@ -692,12 +760,8 @@ int CupsSpooler::fetchPpd(const QString &name, QByteArray *path)
     return ERROR_SUCCESS;
 }
 
-int CupsSpooler::readQueue(const QString &name, QueueModel *model)
+int readQueueOn(http_t *http, const QString &name, QueueModel *model)
 {
-    int error = ERROR_SUCCESS;
-    http_t *http = connection(&error);
-    if (!http)
-        return error;
     static const char *const wanted[] = {
         "printer-name", "printer-make-and-model", "device-uri", "sides-supported", "sides-default",
         "print-color-mode-supported", "print-color-mode-default", "print-quality-supported",
@@ -749,7 +813,7 @@ int CupsSpooler::readQueue(const QString &name, QueueModel *model)
 
     if (!driverFromCache(m)) {
         QByteArray ppdPath;
-        const int ppdError = fetchPpd(m.name, &ppdPath);
+        const int ppdError = fetchPpdOn(http, m.name, &ppdPath);
         if (ppdError == ERROR_SUCCESS) {
             ppd_file_t *ppd = ppdOpenFile(ppdPath.constData());
             unlink(ppdPath.constData());
@@ -771,6 +835,8 @@ int CupsSpooler::readQueue(const QString &name, QueueModel *model)
     *model = std::move(m);
     return ERROR_SUCCESS;
 }
+
+} // namespace
 
 int CupsSpooler::writeQueue(const QueueModel &m, const DevMode &block)
 {

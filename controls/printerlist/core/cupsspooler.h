@@ -33,6 +33,7 @@ public:
 
 private:
     http_t *connection(int *error);
+    void prefetchDrivers(const QStringList &names);
     int fetchPpd(const QString &name, QByteArray *path);
 
     http_t *m_http = nullptr;
