@@ -1,0 +1,130 @@
+#pragma once
+#include "counterstation.h"
+
+#include <QElapsedTimer>
+#include <QRectF>
+#include <QSize>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QStandardItemModel;
+class QStringListModel;
+class QTimer;
+class QTreeView;
+class btnMetroStyle;
+
+namespace shopdb { class ShopConnection; }
+
+namespace station {
+
+/// The counter station's window. It holds the widgets, places them from the
+/// layout arithmetic on every resize, and forwards the clerk's presses to
+/// CounterStation, which does the work and tells the window what changed.
+class frmClient : public QWidget, private StationListener
+{
+    Q_OBJECT
+public:
+    /// programFolder holds "RegAddress.inf" and "win.ini".
+    explicit frmClient(const QString &programFolder, QWidget *parent = nullptr);
+    ~frmClient() override;
+
+    /// The start-up steps. False with *error when the station cannot work
+    /// (missing or short configuration files, no database, no order list).
+    bool startUp(QString *error);
+
+    /// Screen size the layout is computed for; by default the window's screen.
+    void setScreenSizeOverride(QSize pixels);
+    QSize layoutScreenSize() const;
+
+    CounterStation *station() const { return m_station.get(); }
+    shopdb::ShopConnection *connection() const { return m_db.get(); }
+    QString regKeyName() const { return m_regKeyName; }
+
+    // Parts, named as on the shop's form, for tests and screenshots.
+    QFrame *picMenu = nullptr;
+    QFrame *Frame1 = nullptr;
+    QFrame *Frame2 = nullptr;
+    QLabel *lblName = nullptr;
+    QLabel *lblCustomer = nullptr;
+    QLabel *lblCount = nullptr;
+    QLabel *lblError = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QTreeView *lstFactor = nullptr;
+    QListView *lstFilter = nullptr;
+    QLineEdit *txtFactorID = nullptr;
+    QLineEdit *txtAccountingYear = nullptr;
+    QLineEdit *txtDates = nullptr;
+    QLineEdit *txtMobileNumber = nullptr;
+    QCheckBox *chkBarcode = nullptr;
+    btnMetroStyle *btnShow = nullptr;
+    btnMetroStyle *btnShowDate = nullptr;
+    btnMetroStyle *btnFilter[3] = {};
+    btnMetroStyle *btnUp = nullptr;
+    btnMetroStyle *btnDown = nullptr;
+    btnMetroStyle *btnExit = nullptr;
+    btnMetroStyle *btnPrint = nullptr;
+    QFrame *Line1 = nullptr;
+    QFrame *Line2 = nullptr;
+
+    /// The garment row arrays; index 0 is the all-items row.
+    std::vector<btnMetroStyle *> btnStatus;
+    std::vector<btnMetroStyle *> btnStatusBack;
+    std::vector<QLineEdit *> txtDescription;
+    /// Their places in twips inside Frame2, kept as the scroll arithmetic works on them.
+    std::vector<QRectF> statusTwips, backTwips, noteTwips;
+
+    QStandardItemModel *garmentModel() const { return m_garments; }
+    QStringListModel *filterModel() const { return m_filterList; }
+
+    // Actions, as the buttons and keys run them.
+    void filterAction(int index);
+    void dateListAction();
+    void showAction();
+    void listClicked(int row);
+    void scrollDown();
+    void scrollUp();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // StationListener
+    void orderCleared() override;
+    void orderLoaded() override;
+    void rowsChanged() override;
+    void countChanged() override;
+    void yearChanged(const QString &year) override;
+    void stationError(const QString &message) override;
+
+    void buildMenu();
+    void buildGarmentArea();
+    void buildBottomBar();
+    void applyLayout();
+    void placeRow(size_t index);
+    void addGarmentRow(int index);
+    void destroyGarmentRows();
+    void showFilterList(const std::optional<QStringList> &numbers);
+    void selectNumberBox();
+    void setBarcodeFromRegistry(const QString &value);
+    bool handleKey(QObject *watched, QKeyEvent *key);
+
+    QString m_programFolder;
+    QString m_regKeyName;
+    QSize m_screenOverride;
+    std::unique_ptr<shopdb::ShopConnection> m_db;
+    std::unique_ptr<CounterStation> m_station;
+    QStandardItemModel *m_garments = nullptr;
+    QStringListModel *m_filterList = nullptr;
+    QTimer *m_errorTimer = nullptr;
+    bool m_loadingBarcode = false;
+};
+
+} // namespace station

@@ -1,0 +1,388 @@
+#include "counterstation.h"
+
+#include "mobilenumber.h"
+#include "scaninput.h"
+#include "stationtext.h"
+#include "stationtexts.h"
+
+#include "db/shopconnection.h"
+#include "db/shopstatements.h"
+#include "solarcalendar.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace station {
+
+namespace st = shopdb::statements;
+
+namespace {
+const QString kServiceSeparator = QStringLiteral(" , ");
+const QString kItemReadyTitle = QStringLiteral("itemReady");
+
+QString numberValue(const QString &text)
+{
+    const QString digits = leadingNumberDigits(text);
+    return digits.isEmpty() ? QStringLiteral("0") : digits;
+}
+} // namespace
+
+CounterStation::CounterStation(shopdb::ShopConnection &db)
+    : m_db(db)
+{
+}
+
+bool CounterStation::beginAction()
+{
+    // A statement that failed may have lost the connection (server restart,
+    // network); the clerk's next press gets a fresh one instead of the same error.
+    if (m_failed || !m_db.isOpen()) {
+        m_failed = false;
+        m_db.close();
+        if (!m_db.open()) {
+            reportError(QStringLiteral("database"), m_db.lastError());
+            return false;
+        }
+    }
+    return true;
+}
+
+void CounterStation::reportError(const QString &what, const QString &detail)
+{
+    m_failed = true;
+    const QString message = detail.isEmpty() ? what : what + QStringLiteral(": ") + detail.simplified();
+    if (m_listener)
+        m_listener->stationError(message);
+}
+
+QString CounterStation::filterTag(int filter)
+{
+    switch (filter) {
+    case 0: return QStringLiteral("1");
+    case 1: return QStringLiteral("0");
+    default: return QString::fromLatin1(st::kAllOrdersTag);
+    }
+}
+
+static std::optional<QStringList> firstColumn(const shopdb::ShopRows &rows)
+{
+    if (!rows.ok())
+        return std::nullopt;
+    QStringList out;
+    out.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        out.append(rows.text(i, 0));
+    return out;
+}
+
+std::optional<QStringList> CounterStation::filterList(int filter)
+{
+    m_currentFilter = filter;
+    beginAction();
+    const auto rows = st::selectOrderNumbersByStatus(m_db, filterTag(filter));
+    if (!rows.ok())
+        reportError(QStringLiteral("order list"), rows.error());
+    return firstColumn(rows);
+}
+
+std::optional<QStringList> CounterStation::dateList(const QString &date)
+{
+    beginAction();
+    const auto rows = st::selectOrderNumbersByDate(m_db, filterTag(m_currentFilter), date);
+    if (!rows.ok())
+        reportError(QStringLiteral("order list by date"), rows.error());
+    return firstColumn(rows);
+}
+
+bool CounterStation::loadFactor(const QString &number)
+{
+    m_rows.clear();
+    m_orderShown = false;
+    m_currentFactorNumber = number;
+    if (m_listener)
+        m_listener->orderCleared();
+    beginAction();
+
+    const QString id = factorId(m_year, number);
+    const auto header = st::selectOrderHeader(m_db, id);
+    if (!header.ok())
+        reportError(QStringLiteral("order"), header.error());
+    if (header.size() != 1)
+        return false;
+
+    m_orderShown = true;
+    m_allDone = false;
+    m_allReturned = false;
+    m_header = orderHeaderText(header.text(0, 7), header.text(0, 8), number, header.text(0, 3));
+    m_currentCustomerName = header.text(0, 8);
+    m_phoneText = header.text(0, 9);
+    m_currentMobile = findMobileNumber(m_phoneText);
+
+    const auto garments = st::selectGarmentRows(m_db, id);
+    if (!garments.ok())
+        reportError(QStringLiteral("garments"), garments.error());
+    m_rows.reserve(garments.size());
+    for (int i = 0; i < garments.size(); ++i) {
+        GarmentRow row;
+        row.columns = {garments.text(i, 0), garments.text(i, 1), garments.text(i, 7), QString(),
+                       garments.text(i, 6), garments.text(i, 4), garments.text(i, 3),
+                       garments.text(i, 11), garments.text(i, 13), garments.text(i, 15),
+                       garments.text(i, 16)};
+        const auto services = st::selectGarmentServices(m_db, id, garments.value(i, 4));
+        if (!services.ok())
+            reportError(QStringLiteral("services"), services.error());
+        QStringList names;
+        for (int s = 0; s < services.size(); ++s)
+            names.append(services.text(s, 4));
+        row.columns[ColServices] = names.join(kServiceSeparator);
+
+        row.caption = row.columns[ColGarmentName] + kServiceSeparator + row.columns[ColServices]
+            + kServiceSeparator + row.columns[ColColour] + kServiceSeparator + row.columns[ColDescriptions];
+        row.rowPK = row.columns[ColRowPK];
+        row.done = readFlag(row.columns[ColDone]);
+        row.returned = readFlag(row.columns[ColReturned]);
+        row.note = row.columns[ColNote];
+        m_rows.append(std::move(row));
+    }
+    if (m_listener)
+        m_listener->orderLoaded();
+    countsValue();
+    return true;
+}
+
+void CounterStation::setNote(int index, const QString &note)
+{
+    if (index >= 1 && index <= m_rows.size())
+        m_rows[index - 1].note = note;
+}
+
+bool CounterStation::updateFactor(const GarmentRow &row, bool done, bool returned)
+{
+    const auto stored = st::updateGarmentStatus(m_db, row.rowPK, done, returned, row.note);
+    if (!stored.ok) {
+        reportError(QStringLiteral("garment %1 not stored").arg(row.rowPK), stored.error);
+        return false;
+    }
+    if (stored.rowsAffected == 0) {
+        reportError(QStringLiteral("garment %1 not stored").arg(row.rowPK),
+                    QStringLiteral("the row is no longer in the database"));
+        return false;
+    }
+    const auto logged = st::appendStatusLog(m_db, row.rowPK, done, returned, row.note);
+    if (!logged.ok)
+        reportError(QStringLiteral("garment %1 stored, log row not written").arg(row.rowPK), logged.error);
+    return true;
+}
+
+bool CounterStation::updateFactorAll(const GarmentRow &row, bool done, bool returned)
+{
+    const auto stored = st::updateGarmentFlags(m_db, row.rowPK, done, returned);
+    if (!stored.ok) {
+        reportError(QStringLiteral("garment %1 not stored").arg(row.rowPK), stored.error);
+        return false;
+    }
+    if (stored.rowsAffected == 0) {
+        reportError(QStringLiteral("garment %1 not stored").arg(row.rowPK),
+                    QStringLiteral("the row is no longer in the database"));
+        return false;
+    }
+    return true;
+}
+
+void CounterStation::pressStatus(int index)
+{
+    if (index < 0 || index > m_rows.size())
+        return;
+    beginAction();
+    bool anyStored = false;
+    if (index >= 1) {
+        GarmentRow &row = m_rows[index - 1];
+        const bool done = !row.done;
+        const bool returned = done ? false : row.returned;
+        if (updateFactor(row, done, returned)) {
+            row.done = done;
+            row.returned = returned;
+            anyStored = true;
+        }
+    } else {
+        m_allDone = !m_allDone;
+        for (GarmentRow &row : m_rows) {
+            if (updateFactorAll(row, m_allDone, row.returned)) {
+                row.done = m_allDone;
+                anyStored = true;
+            }
+        }
+        // An order without garments has nothing to store; its notice still goes.
+        anyStored = anyStored || m_rows.isEmpty();
+    }
+    if (m_listener)
+        m_listener->rowsChanged();
+    // Nothing changed in the database: no notice is queued or withdrawn for it.
+    if (anyStored)
+        readyNoticeCheck();
+    countsValue();
+}
+
+void CounterStation::pressReturned(int index)
+{
+    if (index < 0 || index > m_rows.size())
+        return;
+    beginAction();
+    if (index >= 1) {
+        GarmentRow &row = m_rows[index - 1];
+        const bool returned = !row.returned;
+        const bool done = returned ? false : row.done;
+        if (updateFactor(row, done, returned)) {
+            row.done = done;
+            row.returned = returned;
+        }
+    } else {
+        m_allReturned = !m_allReturned;
+        for (GarmentRow &row : m_rows) {
+            if (updateFactorAll(row, row.done, m_allReturned))
+                row.returned = m_allReturned;
+        }
+    }
+    // The count line and queued notices are left to the next status action.
+    if (m_listener)
+        m_listener->rowsChanged();
+}
+
+void CounterStation::readyNoticeCheck()
+{
+    if (m_currentMobile.isEmpty())
+        return;
+    const bool allDone = std::all_of(m_rows.cbegin(), m_rows.cend(), [](const GarmentRow &r) { return r.done; });
+    if (allDone)
+        queueReadyNotice();
+    else
+        withdrawNotices();
+}
+
+std::optional<QString> CounterStation::readSetting(const QString &table, const QString &column)
+{
+    QString error;
+    auto value = shopdb::ReadSetting(m_db, table, column, {}, {}, false, &error);
+    if (!value)
+        reportError(QStringLiteral("setting %1 not read").arg(column), error);
+    return value;
+}
+
+void CounterStation::queueReadyNotice()
+{
+    // A notice is only queued with the text the shop set; a failed read must
+    // not send the customer "0" or a notice without its total.
+    const auto smsText = readSetting(QStringLiteral("Setting.SMSIDCaller"), QStringLiteral("SMSText"));
+    const auto detailFlag = readSetting(QStringLiteral("Setting.SMSIDCaller"), QStringLiteral("SMSTextDetailFlag"));
+    if (!smsText || !detailFlag)
+        return;
+    bool numeric = false;
+    const bool withDetails = detailFlag->trimmed().toDouble(&numeric) == 1.0 && numeric;
+    QString total;
+    if (withDetails) {
+        const auto sum = st::selectOrderTotal(m_db, factorId(m_year, m_currentFactorNumber));
+        if (!sum) {
+            reportError(QStringLiteral("order total not read"), m_db.lastError());
+            return;
+        }
+        total = *sum;
+    }
+    const QString text = readyNoticeText(*smsText, withDetails, m_currentFactorNumber, total);
+    const auto queued = st::appendNoticeRequest(m_db, m_currentMobile, text,
+                                                modCalendar::ToSolarDate(QDate::currentDate()),
+                                                requestTimeText(QTime::currentTime()), m_currentFactorNumber);
+    if (!queued.ok) {
+        reportError(QStringLiteral("ready notice not queued"), queued.error);
+        return;
+    }
+    saveSms(factorId(m_year, m_currentFactorNumber), kItemReadyTitle, m_currentMobile);
+}
+
+bool CounterStation::saveSms(const QString &id, const QString &title, const QString &mobile)
+{
+    if (mobile.isEmpty())
+        return false;
+    const auto saved = st::appendMessageEvent(m_db, id, title, mobile);
+    if (!saved.ok)
+        reportError(QStringLiteral("message event not written"), saved.error);
+    return saved.ok;
+}
+
+void CounterStation::withdrawNotices()
+{
+    const auto withdrawn = st::deletePendingNotices(m_db, m_currentFactorNumber);
+    if (!withdrawn.ok)
+        reportError(QStringLiteral("pending notices not withdrawn"), withdrawn.error);
+}
+
+void CounterStation::countsValue()
+{
+    const auto ready = std::count_if(m_rows.cbegin(), m_rows.cend(), [](const GarmentRow &r) { return r.done; });
+    m_countText = readyCountText(int(ready), int(m_rows.size()));
+    if (m_listener)
+        m_listener->countChanged();
+}
+
+std::optional<QString> CounterStation::findFacNumber(const QString &scanned)
+{
+    const auto rows = st::selectGarmentByRowKey(m_db, scanned);
+    if (!rows.ok())
+        reportError(QStringLiteral("garment lookup"), rows.error());
+    if (rows.size() != 1)
+        return std::nullopt;
+    return rows.text(0, 9);
+}
+
+ScanOutcome CounterStation::scan(const QString &scannedText)
+{
+    ScanOutcome outcome;
+    const QString key = normalizeScan(scannedText);
+    beginAction();
+    const auto id = findFacNumber(key);
+    if (!id)
+        return outcome;
+
+    const qsizetype dash = id->indexOf(u'-');
+    const QString scannedYear = dash > 0 ? id->left(dash) : QString();
+    const QString number = numberValue(id->mid(3));
+    // A garment of last year's order scanned early in the new year belongs to
+    // a different order than the same number of this year: the year counts too.
+    const bool otherYear = !scannedYear.isEmpty() && scannedYear != m_year;
+    if (number != numberValue(m_currentFactorNumber) || otherYear) {
+        if (otherYear) {
+            m_year = scannedYear;
+            if (m_listener)
+                m_listener->yearChanged(m_year);
+        }
+        loadFactor(number);
+        outcome.loadedOtherOrder = true;
+    }
+
+    outcome.kind = ScanOutcome::NoMatchingRow;
+    for (int i = 1; i <= m_rows.size(); ++i) {
+        if (m_rows.at(i - 1).rowPK != key)
+            continue;
+        outcome.row = i;
+        if (!m_rows.at(i - 1).done) {
+            pressStatus(i);
+            outcome.kind = m_rows.at(i - 1).done ? ScanOutcome::Marked : ScanOutcome::NotStored;
+        } else {
+            outcome.kind = ScanOutcome::AlreadyDone;
+        }
+        if (m_rows.at(i - 1).done && m_settings.PrintNumber) {
+            print();
+            outcome.printed = true;
+        }
+        break;
+    }
+    return outcome;
+}
+
+void CounterStation::print()
+{
+    if (!m_print)
+        return;
+    m_print(PrintRequest{m_currentFactorNumber, m_year, int(m_rows.size()), m_currentCustomerName});
+}
+
+} // namespace station
