@@ -52,6 +52,14 @@ int main(int argc, char *argv[])
                                        QStringLiteral("Read the target from this win.ini."), QStringLiteral("file"));
     const QCommandLineOption serverOpt(QStringLiteral("server"), QStringLiteral("Server line of the target."),
                                        QStringLiteral("line"));
+    const QCommandLineOption backendOpt(QStringLiteral("backend"),
+                                        QStringLiteral("With --target instead of --server: sqlite, postgresql "
+                                                       "or sqlserver."),
+                                        QStringLiteral("kind"));
+    const QCommandLineOption targetOpt(QStringLiteral("target"),
+                                       QStringLiteral("With --backend: the folder (sqlite), host[:port] or "
+                                                      "/socket/folder[:port] (postgresql), or server (sqlserver)."),
+                                       QStringLiteral("where"));
     const QCommandLineOption databaseOpt(QStringLiteral("database"), QStringLiteral("Database name."),
                                          QStringLiteral("name"), QStringLiteral("TeyraDryCleaningSystem"));
     const QCommandLineOption userOpt(QStringLiteral("user"), QStringLiteral("Database user."),
@@ -74,7 +82,7 @@ int main(int argc, char *argv[])
                                          QStringLiteral("Write a win.ini that reaches the new shop."),
                                          QStringLiteral("file"));
     const QCommandLineOption quietOpt(QStringLiteral("quiet"), QStringLiteral("Print errors only."));
-    parser.addOptions({winIniOpt, serverOpt, databaseOpt, userOpt, passwordOpt, demoOpt, ordersOpt, emptyOpt,
+    parser.addOptions({winIniOpt, serverOpt, backendOpt, targetOpt, databaseOpt, userOpt, passwordOpt, demoOpt, ordersOpt, emptyOpt,
                        replaceOpt, ifMissingOpt, todayOpt, writeIniOpt, quietOpt});
     parser.process(app);
 
@@ -112,13 +120,28 @@ int main(int argc, char *argv[])
         // The station resolves a relative folder against its own folder,
         // which is where its win.ini lives.
         baseDir = QFileInfo(parser.value(winIniOpt)).absolutePath();
-    } else if (parser.isSet(serverOpt)) {
-        ini.server = parser.value(serverOpt);
+    } else if (parser.isSet(serverOpt) || parser.isSet(targetOpt)) {
+        if (parser.isSet(serverOpt)) {
+            ini.server = parser.value(serverOpt);
+        } else {
+            const QString kind = parser.value(backendOpt).toLower();
+            const QString target = parser.value(targetOpt);
+            if (kind == QLatin1String("sqlite")) {
+                ini.server = QStringLiteral("sqlite:") + target;
+            } else if (kind == QLatin1String("postgresql")) {
+                ini.server = QStringLiteral("postgresql://") + target;
+            } else if (kind == QLatin1String("sqlserver")) {
+                ini.server = target;
+            } else {
+                printError(QStringLiteral("--backend must be sqlite, postgresql or sqlserver"));
+                return 2;
+            }
+        }
         ini.database = parser.value(databaseOpt);
         ini.user = parser.value(userOpt);
         ini.password = parser.value(passwordOpt);
     } else {
-        printError(QStringLiteral("give the target with --winini FILE or --server LINE"));
+        printError(QStringLiteral("give the target with --winini FILE, --server LINE or --backend KIND --target WHERE"));
         return 2;
     }
     const ConnectionConfig config = ConnectionConfig::fromWinIni(ini, baseDir);
