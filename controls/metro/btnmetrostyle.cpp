@@ -1,6 +1,7 @@
 #include "btnmetrostyle.h"
 
 #include "shared/bool16.h"
+#include "shared/fonts.h"
 #include "shared/propertybag.h"
 #include "shared/twips.h"
 
@@ -216,6 +217,12 @@ btnMetroStyle::btnMetroStyle(QWidget *parent)
     : QWidget(parent)
     , d(std::make_unique<Private>(this))
 {
+    // Forms name "Tahoma"; without its Persian substitute Qt would draw the
+    // captions from whatever face has Arabic glyphs. Hosts that load the
+    // button through the factory may not have set that up.
+    static const bool fontsReady = (shop::installShopFonts(), true);
+    Q_UNUSED(fontsReady);
+
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setLayoutDirection(Qt::RightToLeft);

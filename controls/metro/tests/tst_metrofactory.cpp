@@ -106,6 +106,9 @@ void TestMetroFactory::hostDrivesButtonByNames()
     QVERIFY(w->setProperty("TimerMoveInterval", QStringLiteral("50")));
     QCOMPARE(reports.value(0).value(0).toString(), QStringLiteral("tMoveInterval"));
 
+    // The button brings the Persian substitute for the forms' "Tahoma".
+    QVERIFY(QFont::substitutes(QStringLiteral("Tahoma")).join(QLatin1Char(',')).contains(QLatin1String("Vazirmatn"), Qt::CaseInsensitive));
+
     QVERIFY(QMetaObject::invokeMethod(w.get(), "SetBorder"));
     QVERIFY(QMetaObject::invokeMethod(w.get(), "SetEna"));
 }
