@@ -505,6 +505,18 @@ void TestPrinterListCore::changePersists()
     QCOMPARE(current(fresh.printer(indexOf(fresh, queue))), text);
     if (!ippName.isEmpty())
         QCOMPARE(ippAttribute(queue, ippName.toLatin1().constData()), ippValue);
+    // What other programs' print dialogs start from.
+    static const QHash<QString, QString> shownByLpoptions{
+        {QStringLiteral("copies-default"), QStringLiteral("copies=")},
+        {QStringLiteral("orientation-requested-default"), QStringLiteral("orientation-requested=")},
+        {QStringLiteral("print-color-mode-default"), QStringLiteral("print-color-mode=")},
+    };
+    if (shownByLpoptions.contains(ippName)) {
+        const Run options = run(QStringLiteral("lpoptions"), {QStringLiteral("-p"), queue});
+        const QString expected = shownByLpoptions.value(ippName)
+                                 + (ippValue == QLatin1String("landscape") ? QStringLiteral("4") : ippValue);
+        QVERIFY2(options.out.split(QLatin1Char(' ')).contains(expected), qPrintable(options.out));
+    }
 }
 
 void TestPrinterListCore::unchangedSettingsStayPut()
