@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QTextLayout>
 
 namespace shop::report {
@@ -109,9 +110,34 @@ QString objectText(const TextObject &o, const DataSet *data, int row)
     return expandFields(o.text, data, row);
 }
 
+namespace {
+
+/// The layout font, made smaller when one word is wider than the box: an
+/// order number of seven digits must print whole, not cut at the box edge.
+QFont fittingFont(const TextObject &o, const QString &text, double boxWidth)
+{
+    QFont f = layoutFont(o.font);
+    if (!o.wordWrap || boxWidth <= 0)
+        return f;
+    static const QRegularExpression space(QStringLiteral("[\\s\\x{2028}]+"));
+    const QFontMetricsF fm(f);
+    double widest = 0;
+    for (const QString &word : text.split(space, Qt::SkipEmptyParts))
+        widest = qMax(widest, fm.horizontalAdvance(word));
+    if (widest <= boxWidth)
+        return f;
+    constexpr double kSmallest = 0.5;
+    const double scale = qMax(kSmallest, boxWidth / widest * 0.99);
+    f.setPixelSize(qMax(1, qFloor(f.pixelSize() * scale)));
+    return f;
+}
+
+} // namespace
+
 int visibleLineCount(const TextObject &o, const QRectF &box, const QString &text)
 {
-    QTextLayout layout(withLineBreaks(text), layoutFont(o.font));
+    const QString lines = withLineBreaks(text);
+    QTextLayout layout(lines, fittingFont(o, lines, box.width() * kUnitsPerMm));
     return text.isEmpty() ? 0 : layoutText(layout, o, box.size() * kUnitsPerMm);
 }
 
@@ -124,7 +150,8 @@ void paintText(QPainter &p, const QRectF &box, const TextObject &o, const QStrin
         p.setClipRect(box, Qt::IntersectClip);
     p.translate(box.topLeft());
     p.scale(1.0 / kUnitsPerMm, 1.0 / kUnitsPerMm);
-    QTextLayout layout(withLineBreaks(text), layoutFont(o.font));
+    const QString content = withLineBreaks(text);
+    QTextLayout layout(content, fittingFont(o, content, box.width() * kUnitsPerMm));
     const int lines = layoutText(layout, o, box.size() * kUnitsPerMm);
     p.setPen(toQColor(o.font.color));
     for (int i = 0; i < lines; ++i)

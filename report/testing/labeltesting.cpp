@@ -150,6 +150,37 @@ QRectF inkRectMm(const QImage &image, double dpi, const QRectF &withinMm)
     return QRectF(left / pxPerMm, top / pxPerMm, (right - left + 1) / pxPerMm, (bottom - top + 1) / pxPerMm);
 }
 
+double inkDifference(const QImage &a, const QImage &b)
+{
+    if (qAbs(a.width() - b.width()) > 2 || qAbs(a.height() - b.height()) > 2)
+        return 1.0;
+    // A pixel of ink matches when the other picture has ink within two
+    // pixels: rounding of the page size may shift a drawing by one.
+    constexpr int kReach = 2;
+    auto dark = [](const QImage &img, int x, int y) {
+        return x >= 0 && y >= 0 && x < img.width() && y < img.height() && qGray(img.pixel(x, y)) < 128;
+    };
+    auto unmatched = [&](const QImage &from, const QImage &to, qint64 *inkCount) {
+        qint64 missing = 0;
+        for (int y = 0; y < from.height(); ++y) {
+            for (int x = 0; x < from.width(); ++x) {
+                if (!dark(from, x, y))
+                    continue;
+                ++*inkCount;
+                bool found = false;
+                for (int dy = -kReach; dy <= kReach && !found; ++dy)
+                    for (int dx = -kReach; dx <= kReach && !found; ++dx)
+                        found = dark(to, x + dx, y + dy);
+                missing += !found;
+            }
+        }
+        return missing;
+    };
+    qint64 ink = 0;
+    const qint64 missing = unmatched(a, b, &ink) + unmatched(b, a, &ink);
+    return ink ? double(missing) / double(ink) : 0.0;
+}
+
 ShopFolder::ShopFolder()
 {
     if (!m_dir.isValid()) {

@@ -48,6 +48,12 @@ QImage pdfPage(const QString &pdf, int dpi);
 /// left, null when the image is blank.
 QRectF inkRectMm(const QImage &image, double dpi, const QRectF &withinMm = {});
 
+/// How far two renderings of a label differ: pixels dark in one and light in
+/// the other, as a share of the pixels dark in either (0 same, 1 disjoint).
+/// Sizes may differ by a pixel or two from rounding; larger differences count
+/// as all different.
+double inkDifference(const QImage &a, const QImage &b);
+
 /// A fresh embedded shop (the project's SQLite schema) in its own folder.
 class ShopFolder
 {
