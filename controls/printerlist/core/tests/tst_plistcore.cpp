@@ -15,6 +15,9 @@
 #include <QTest>
 
 #include <cups/cups.h>
+// The test reads a queue's driver file to build a variant of it.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <cups/ppd.h>
 
 #include <memory>
 
@@ -149,6 +152,8 @@ private slots:
     void accessDeniedForOtherUser_data();
     void accessDeniedForOtherUser();
     void setDefaultPrinter();
+    void defaultNotWritable();
+    void formNameTooLong();
     void setCopiesKeepsPrinterAlone();
     void vanishedPrinter();
     void emptyServer();
@@ -169,7 +174,7 @@ bool TestPrinterListCore::resetQueue(const QString &name)
         {kInkjet, {QStringLiteral("drv:///sample.drv/deskjet.ppd")}},
         {kFax, {QStringLiteral("drv:///sample.drv/generic.ppd")}},
     };
-    lpadmin({QStringLiteral("-x"), name});
+    run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name}); // may not exist yet
     const QStringList d = drivers.value(name);
     return lpadmin(QStringList{QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
                                QStringLiteral("file:///dev/null"), QStringLiteral("-m"), d.first()}
@@ -732,6 +737,59 @@ void TestPrinterListCore::setDefaultPrinter()
 
     PrinterCollection fresh;
     QCOMPARE(fresh.defaultIndex(), qint16(indexOf(fresh, kFax)));
+}
+
+void TestPrinterListCore::defaultNotWritable()
+{
+    if (getuid() != 0)
+        QSKIP("needs root to run the probe as another user");
+    // nobody cannot create ~/.cups under "/": the default stays as it was
+    // and the caller hears why.
+    const Run r = run(QStringLiteral("runuser"),
+                      {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("env"),
+                       QStringLiteral("CUPS_SERVER=") + qEnvironmentVariable("CUPS_SERVER"), QStringLiteral("HOME=/"),
+                       QStringLiteral("SHOP_PLISTCTL_LOG_DIR=/nonexistent"), probe(), QStringLiteral("set"),
+                       QStringLiteral("default"), kFax});
+    QVERIFY2(r.out.startsWith(QStringLiteral("code=0x80040005\ndescription=PlSetDefaultPrinter Error: 5, Access is denied.\r\n\n")),
+             qPrintable(r.out + r.err));
+}
+
+void TestPrinterListCore::formNameTooLong()
+{
+    // The settings block holds 31 bytes of form name; a cut name would pick
+    // another form or none, so such a form is refused and nothing stored.
+    const QString queue = QStringLiteral("plc_LongForm");
+    const char *ppd = cupsGetPPD2(CUPS_HTTP_DEFAULT, kFax.toUtf8().constData());
+    QVERIFY(ppd);
+    QFile in(QString::fromLocal8Bit(ppd));
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QByteArray text = in.readAll();
+    in.close();
+    QFile::remove(in.fileName());
+    const QByteArray longName = "A4 Portrait, Single Sheet, Plain Paper";
+    QVERIFY(text.contains("*PageSize A4/A4:"));
+    text.replace("*PageSize A4/A4:", "*PageSize A4/" + longName + ':');
+    QTemporaryDir dir;
+    QFile out(dir.filePath(QStringLiteral("long.ppd")));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(text);
+    out.close();
+    QVERIFY(lpadmin({QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                     QStringLiteral("file:///dev/null"), QStringLiteral("-P"), out.fileName()}));
+    auto cleanup = qScopeGuard([&] { lpadmin({QStringLiteral("-x"), queue}); });
+
+    PrinterCollection printers;
+    RecordingHost host(printers);
+    PrinterCommands commands(printers, host);
+    const int i = indexOf(printers, queue);
+    QVERIFY(printers.printer(i)->formNames().contains(QString::fromUtf8(longName)));
+    const PlResult r = commands.PlSetForm(i, QString::fromUtf8(longName));
+    QCOMPARE(r.code, qint32(0x80040057));
+    QCOMPARE(r.description, QStringLiteral("PLSetForm Error: 87, The parameter is incorrect.\r\n"));
+    QCOMPARE(ippAttribute(queue, "media-default"), QStringLiteral("na_letter_8.5x11in"));
+    // The same paper by its constant is fine.
+    QVERIFY(commands.PlSetPaper(i, DMPAPER_A4).ok());
+    QCOMPARE(ippAttribute(queue, "media-default"), QStringLiteral("iso_a4_210x297mm"));
 }
 
 void TestPrinterListCore::setCopiesKeepsPrinterAlone()
