@@ -232,6 +232,7 @@ frmClient::frmClient(const QString &programFolder, QWidget *parent)
 
     // The window sees every key first (Enter, F1, F2 and the scanner's keys).
     qApp->installEventFilter(this);
+    m_keyClock.start();
 }
 
 frmClient::~frmClient()
@@ -512,6 +513,7 @@ void frmClient::applyLayout()
 
     place(lblName, l.lblName);
     place(lblCustomer, l.lblCustomer);
+    fitHeader();
     place(lstFactor, l.lstFactor);
     lstFactor->setColumnWidth(ColDescriptions, std::max(0, tw::toPixels(l.descriptionColumnWidth)));
 
@@ -671,9 +673,21 @@ void frmClient::addGarmentRow(int i)
     note->show();
 }
 
+void frmClient::fitHeader()
+{
+    // Long names must not be cut off at both ends of the centred line on a
+    // small screen: the header gives up point size before it gives up text.
+    QFont f = font();
+    const int room = lblCustomer->width() - 8;
+    while (f.pointSizeF() > 8 && QFontMetrics(f).horizontalAdvance(lblCustomer->text()) > room)
+        f.setPointSizeF(f.pointSizeF() - 0.75);
+    lblCustomer->setFont(f);
+}
+
 void frmClient::orderLoaded()
 {
     lblCustomer->setText(m_station->headerText());
+    fitHeader();
     txtMobileNumber->setText(m_station->phoneText());
 
     btnStatus[0]->setSelected(false);
@@ -768,6 +782,8 @@ bool frmClient::handleKey(QObject *watched, QKeyEvent *key)
         return true;
     }
     if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        if (chkBarcode->isChecked() && watched != txtFactorID && routeScannerKey(static_cast<QWidget *>(watched), key))
+            return true;
         if (watched == txtFactorID)
             showAction();
         else if (watched == txtDates)
@@ -781,6 +797,8 @@ bool frmClient::handleKey(QObject *watched, QKeyEvent *key)
         showAction();
         return true;
     }
+    if (chkBarcode->isChecked() && watched != txtFactorID && routeScannerKey(static_cast<QWidget *>(watched), key))
+        return true;
     if (watched == txtDates) {
         if (const int code = stepKeyCode(k)) {
             modCalendar::StepDateBox(txtDates, code);
@@ -798,6 +816,48 @@ bool frmClient::handleKey(QObject *watched, QKeyEvent *key)
             QCoreApplication::sendEvent(watched, &translated);
             return true;
         }
+    }
+    return false;
+}
+
+bool frmClient::routeScannerKey(QWidget *target, QKeyEvent *key)
+{
+    const qint64 now = m_keyClock.elapsed();
+    const int k = key->key();
+    auto *box = qobject_cast<QLineEdit *>(target);
+    if (isScanTerminatorKey(k)) {
+        const auto code = m_burst.terminator(now);
+        if (!code || !box || box != m_burstBox)
+            return false;
+        // A scan landed in the wrong box: give the box back what it held and
+        // run the scan from the number box, as if it had been typed there.
+        box->setText(m_burstBoxText);
+        m_burstBox = nullptr;
+        txtFactorID->setFocus(Qt::OtherFocusReason);
+        txtFactorID->setText(*code);
+        showAction();
+        return true;
+    }
+    const QString text = key->text();
+    if (text.size() != 1 || !text.at(0).isPrint() || text.at(0).isSpace())
+        return false;
+    if (!box) {
+        // Lists and buttons take no text: a code typed while one of them has
+        // the focus starts in the number box.
+        m_burst.reset();
+        txtFactorID->setFocus(Qt::OtherFocusReason);
+        txtFactorID->clear();
+        QKeyEvent again(QEvent::KeyPress, k, key->modifiers(), text, key->isAutoRepeat(), ushort(key->count()));
+        QCoreApplication::sendEvent(txtFactorID, &again);
+        return true;
+    }
+    if (m_burst.character(text.at(0), now) || box != m_burstBox) {
+        if (box != m_burstBox) {
+            m_burst.reset();
+            m_burst.character(text.at(0), now);
+        }
+        m_burstBox = box;
+        m_burstBoxText = box->text();
     }
     return false;
 }

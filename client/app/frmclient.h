@@ -1,5 +1,6 @@
 #pragma once
 #include "counterstation.h"
+#include "scanburst.h"
 
 #include <QElapsedTimer>
 #include <QRectF>
@@ -115,6 +116,8 @@ private:
     void selectNumberBox();
     void setBarcodeFromRegistry(const QString &value);
     bool handleKey(QObject *watched, QKeyEvent *key);
+    bool routeScannerKey(QWidget *target, QKeyEvent *key);
+    void fitHeader();
 
     QString m_programFolder;
     QString m_regKeyName;
@@ -124,7 +127,11 @@ private:
     QStandardItemModel *m_garments = nullptr;
     QStringListModel *m_filterList = nullptr;
     QTimer *m_errorTimer = nullptr;
-    bool m_loadingBarcode = false;
+    // Keys of a scan that began while another box had the focus.
+    ScanBurst m_burst;
+    QElapsedTimer m_keyClock;
+    QLineEdit *m_burstBox = nullptr;
+    QString m_burstBoxText;
 };
 
 } // namespace station

@@ -68,6 +68,7 @@ private slots:
     void emptyOrderQueuesNotice();
     void scans();
     void scanFromLastYear();
+    void scanIntoAnotherBox();
     void failedStoreWritesNothingFalse();
     void reopensClosedConnection();
 
@@ -773,6 +774,42 @@ void TestStationWindow::scanFromLastYear()
     QVERIFY(w->btnStatus[1]->Selected());
     QCOMPARE(rows("SELECT StatusDo FROM FTR.FactorSellColor WHERE RowPK = 701"), Rows({{1}}));
     QCOMPARE(rows("SELECT FactorID FROM sms.SMSBox"), Rows({{testshop::previousYear() + "-1001"}}));
+}
+
+void TestStationWindow::scanIntoAnotherBox()
+{
+    auto w = start();
+    QVERIFY(w);
+    w->station()->setPrintAction([](const station::PrintRequest &) {});
+    showNumber(*w, testshop::kOrderWithMobile);
+    w->chkBarcode->setChecked(true);
+
+    // The clerk was typing a note when the scanner fired.
+    w->txtDescription[1]->setFocus();
+    w->txtDescription[1]->setText(QStringLiteral(u"لک"));
+    typeText(w->txtDescription[1], QStringLiteral("503"));
+    QTest::keyClick(w->txtDescription[1], Qt::Key_Return);
+    QCOMPARE(w->txtDescription[1]->text(), QStringLiteral(u"لک"));
+    QVERIFY(w->btnStatus[3]->Selected());
+    QCOMPARE(rows("SELECT StatusDo FROM FTR.FactorSellColor WHERE RowPK = 503"), Rows({{1}}));
+    QCOMPARE(QApplication::focusWidget(), w->txtFactorID);
+
+    // A person typing at a person's pace keeps the note; Enter only moves the focus.
+    w->txtDescription[1]->setFocus();
+    for (const char c : {'1', '2', '3'})
+        QTest::keyClick(w->txtDescription[1], c, Qt::NoModifier, 120);
+    QTest::keyClick(w->txtDescription[1], Qt::Key_Return, Qt::NoModifier, 120);
+    QCOMPARE(w->txtDescription[1]->text(), QStringLiteral(u"لک123"));
+    QCOMPARE(QApplication::focusWidget(), w->txtFactorID);
+    QVERIFY(!w->btnStatus[1]->Selected());
+
+    // With the order list focused, the code goes to the number box.
+    w->lstFilter->setFocus();
+    for (const char c : {'6', '0', '1'})   // keys go wherever the focus is now
+        QTest::keyClick(QApplication::focusWidget(), c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(w->station()->currentFactorNumber(), QStringLiteral("1002"));
+    QVERIFY(w->btnStatus[1]->Selected());
 }
 
 // ---------------------------------------------------------------- failures
