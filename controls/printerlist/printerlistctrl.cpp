@@ -356,9 +356,11 @@ std::unique_ptr<QMenu> PrinterListCtrl::buildContextMenu(int row)
     auto item = [](QMenu *m, const QString &text, int command, bool checkable, bool checked) {
         QAction *a = m->addAction(text);
         a->setData(command);
-        if (checkable) {
+        // Only the current choice carries a mark, as in the system's menus;
+        // unchecked items stay plain rather than showing empty boxes.
+        if (checkable && checked) {
             a->setCheckable(true);
-            a->setChecked(checked);
+            a->setChecked(true);
         }
         return a;
     };

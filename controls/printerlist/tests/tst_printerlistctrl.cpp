@@ -1184,7 +1184,7 @@ void TestPrinterListCtrl::screenshotWithMenuOpen()
     QCOMPARE(run(QStringLiteral("lpoptions"), { QStringLiteral("-d"), kFaxPro }).exitCode, 0);
     QWidget host;
     host.setWindowTitle(QStringLiteral("Printers"));
-    host.resize(980, 420);
+    host.resize(980, 240);
     auto *c = new PrinterListCtrl(&host);
     c->putLogToFile(0);
     c->setGeometry(10, 10, 960, 220);
@@ -1204,13 +1204,13 @@ void TestPrinterListCtrl::screenshotWithMenuOpen()
     const QImage face = host.grab().toImage();
     const QImage m = menu->grab().toImage();
     const QImage s = sub->grab().toImage();
+    const QRect item = menu->actionGeometry(findAction(menu.get(), "Set &Paper Size"));
     QImage shot(qMax(face.width(), inHost.x() + m.width() + s.width()),
-                qMax(face.height(), inHost.y() + qMax(m.height(), s.height())), QImage::Format_ARGB32);
+                qMax(face.height(), inHost.y() + qMax(m.height(), item.top() + s.height())), QImage::Format_ARGB32);
     shot.fill(Qt::white);
     QPainter p(&shot);
     p.drawImage(0, 0, face);
     p.drawImage(inHost, m);
-    const QRect item = menu->actionGeometry(findAction(menu.get(), "Set &Paper Size"));
     p.drawImage(inHost + QPoint(m.width() - 2, item.top()), s);
     p.end();
     const QString dir = QString::fromLocal8Bit(qgetenv("SHOP_BINARY_DIR")) + QStringLiteral("/screenshots");
