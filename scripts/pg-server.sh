@@ -40,9 +40,28 @@ as_pg() {
   fi
 }
 
-is_running() {
+# A killed server leaves its pid file behind, and for a moment its pid may
+# still answer signals as a zombie, so "running" means: the pid file names a
+# live process and that process answers on the socket.
+pid_alive() {
   [ -f "$data/postmaster.pid" ] || return 1
-  as_pg "$bindir/pg_ctl" -D "$data" status >/dev/null 2>&1
+  local pid
+  pid=$(head -n 1 "$data/postmaster.pid" 2>/dev/null || true)
+  [ -n "$pid" ] && [ -r "/proc/$pid/stat" ] || return 1
+  ! grep -q '^[0-9]* ([^)]*) Z' "/proc/$pid/stat" 2>/dev/null
+}
+
+is_running() {
+  pid_alive || return 1
+  local i
+  for i in $(seq 1 50); do
+    # 0 accepting, 1 still starting up: both are a running server.
+    "$bindir/pg_isready" -q -h "$sock" -p "$PORT" -U "$PGUSER_NAME" -d postgres >/dev/null 2>&1
+    [ $? -ne 2 ] && return 0
+    pid_alive || return 1
+    sleep 0.2
+  done
+  die "a server process runs on $data but does not answer on $sock"
 }
 
 case "$cmd" in

@@ -291,6 +291,17 @@ Garment garment(const char *cloth, const char *colour, int done, int returned, Q
     return g;
 }
 
+// Fresh statistics, so the first lists on a large shop already use the indexes.
+bool analyze(ShopConnection &db, QString *error)
+{
+    if (db.backend() != Backend::PostgreSql)
+        return true;
+    const ExecResult r = db.execute(QStringLiteral("ANALYZE"));
+    if (!r.ok)
+        *error = r.error;
+    return r.ok;
+}
+
 bool inTransaction(ShopConnection &db, const std::function<bool(QString *)> &work, QString *error)
 {
     QSqlDatabase sql = db.database();
@@ -475,7 +486,8 @@ bool seedOrders(ShopConnection &db, int orders, const QDate &today, const Progre
                 }
                 return writer.flush(err);
             },
-            error);
+            error)
+           && analyze(db, error);
 }
 
 } // namespace shopdb::builder
