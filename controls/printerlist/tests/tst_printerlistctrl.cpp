@@ -45,6 +45,7 @@ const QString kLaser = QStringLiteral("pui_Laser");
 const QString kFaxPro = QStringLiteral("pui_FAXPRO");
 const QString kOfficeFax = QStringLiteral("pui_Office_FAX_2");
 const QString kFaxServer = QStringLiteral("pui_Fax_Server");
+const QString kGone = QStringLiteral("pui_Gone");
 
 struct Run
 {
@@ -187,6 +188,11 @@ private slots:
     void menuChoiceCarriedOut_data();
     void menuChoiceCarriedOut();
     void rightClickOutsideRowShowsNoMenu();
+    void menuHandlerFailure_data();
+    void menuHandlerFailure();
+    void activationWhileMenuChoiceRuns();
+    void logFileFollowsLogToFile();
+    void noPrinters();
     void columnOperations();
     void queryChecksInOrder_data();
     void queryChecksInOrder();
@@ -241,7 +247,7 @@ void TestPrinterListCtrl::cleanupTestCase()
 {
     if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
         return;
-    for (const QString &q : { kLaser, kFaxPro, kOfficeFax, kFaxServer })
+    for (const QString &q : { kLaser, kFaxPro, kOfficeFax, kFaxServer, kGone })
         run(QStringLiteral("lpadmin"), { QStringLiteral("-x"), q });
 }
 
@@ -585,6 +591,146 @@ void TestPrinterListCtrl::rightClickOutsideRowShowsNoMenu()
     QApplication::sendEvent(viewport, &ev2);
     QTest::qWait(100);
     QVERIFY(!shown);
+}
+
+void TestPrinterListCtrl::menuHandlerFailure_data()
+{
+    QTest::addColumn<qint16>("display");
+    QTest::addColumn<bool>("boxShown");
+    QTest::newRow("DisplayErrorMessages on") << qint16(-1) << true;
+    QTest::newRow("DisplayErrorMessages off") << qint16(0) << false;
+}
+
+// A queue removed while the control is open: the paper-size handler's change
+// fails, the printer keeps its value, and the box tells the user only when
+// DisplayErrorMessages is set. The list is rebuilt either way.
+void TestPrinterListCtrl::menuHandlerFailure()
+{
+    QFETCH(qint16, display);
+    QFETCH(bool, boxShown);
+    QVERIFY(addQueue(kGone, QStringLiteral("drv:///sample.drv/generic.ppd")));
+    auto c = shownControl();
+    QCOMPARE(code(call(*c, "DisplayErrorMessages", { display })), 0);
+    EventLog log;
+    log.attach(*c);
+    const int row = indexOf(*c, kGone);
+    QVERIFY(row >= 0);
+    const int a4 = int(c->printers().printer(row)->paperConstants().indexOf(9));
+    QVERIFY(a4 >= 0);
+    QCOMPARE(run(QStringLiteral("lpadmin"), { QStringLiteral("-x"), kGone }).exitCode, 0);
+
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QWidget *owner = nullptr;
+    QTimer::singleShot(100, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            owner = box->parentWidget();
+            box->accept();
+        }
+    });
+    QSignalSpy rebuilt(c->listView()->model(), &QAbstractItemModel::modelReset);
+    c->carryOutMenuCommand(row, 703 + a4, -1);
+    if (boxShown) {
+        QCOMPARE(title, QStringLiteral("PrnRoster Error"));
+        QCOMPARE(icon, QMessageBox::Warning);
+        QCOMPARE(text, QStringLiteral("SetSelectedPaperSize Error: 1801, The printer name is invalid.\r\n"));
+        QCOMPARE(owner, c->window());
+    } else {
+        QTest::qWait(200);
+        QVERIFY(title.isEmpty());
+    }
+    QCOMPARE(call(*c, "PlGetPaper", { row }).value("result").toString(), QStringLiteral("US Letter"));
+    QCOMPARE(rebuilt.count(), 1);
+    QCOMPARE(c->listView()->model()->index(row, 5).data().toString(), QStringLiteral("US Letter"));
+    QVERIFY(log.events.isEmpty()); // the handlers fire no event
+    QVERIFY(!c->isMenuOpen());
+    QVERIFY(c->printers().printer(row)->errorText().contains(QStringLiteral("Error Code 1801")));
+
+    // The scripting method reports the same failure as a code instead.
+    const QVariantMap r = call(*c, "PlSetPaper", { row, 9 });
+    QCOMPARE(code(r), qint32(0x80040709));
+    QCOMPARE(r.value("description").toString(), QStringLiteral("PlSetPaper Error: 1801, The printer name is invalid.\r\n"));
+}
+
+// While a menu choice is being carried out, a row activation (here by a
+// handler of the change event clicking another row) does not move the
+// control's selection.
+void TestPrinterListCtrl::activationWhileMenuChoiceRuns()
+{
+    QVERIFY(addQueue(kLaser, QStringLiteral("drv:///sample.drv/laserjet.ppd"), { QStringLiteral("-o"), QStringLiteral("Option1=True") }));
+    auto c = shownControl();
+    const int laser = indexOf(*c, kLaser);
+    const int other = laser == 0 ? 1 : 0;
+    QCOMPARE(code(call(*c, "PlSetSelectedIndex", { laser })), 0);
+    EventLog log;
+    log.attach(*c);
+    bool sawMenuOpen = false;
+    connect(c.get(), &PrinterListCtrl::OnPrinterPropertyChanged, this, [&](qint16) {
+        sawMenuOpen = c->isMenuOpen();
+        QTest::mouseClick(c->listView()->viewport(), Qt::LeftButton, {}, rowCenter(*c, other));
+    });
+    c->carryOutMenuCommand(laser, 906, -1);
+    QVERIFY(sawMenuOpen);
+    QCOMPARE(log.events, (QStringList { "OnPrinterPropertyChanged(5)", "OnClick" }));
+    QCOMPARE(call(*c, "PlGetSelectedIndex").value("result").toInt(), laser);
+    QCOMPARE(c->listView()->selectionModel()->selectedRows().value(0).row(), laser);
+    QVERIFY(!c->isMenuOpen());
+}
+
+void TestPrinterListCtrl::logFileFollowsLogToFile()
+{
+    const QString path = plist::PrinterCollection::logFilePath();
+    QFile::remove(path);
+    {
+        PrinterListCtrl c;
+        QCOMPARE(c.LogToFile(), qint16(-1));
+    }
+    QVERIFY2(QFile::exists(path), qPrintable(path));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().contains("Printer Name: " + kLaser.toUtf8() + "\r\n"));
+    f.close();
+    QFile::remove(path);
+    {
+        PrinterListCtrl c;
+        QCOMPARE(code(call(c, "LogToFile", { 0 })), 0);
+    }
+    QVERIFY(!QFile::exists(path));
+}
+
+// A spooler that cannot be reached lists no printers: the control answers
+// "No Local Printers" before any other check, and still keeps its selection.
+void TestPrinterListCtrl::noPrinters()
+{
+    const QString tool = QString::fromLocal8Bit(qgetenv("SHOP_BINARY_DIR")) + QStringLiteral("/bin/plisttool");
+    struct Case { QStringList args; QString out; QString err; };
+    const Case cases[] = {
+        { { "call", "PlGetPrinterCount" }, "0", {} },
+        { { "call", "PlGetSelectedIndex" }, "0", {} },
+        { { "call", "PlGetDefaultPrinter" }, {}, "error 0x800403F0: No Local Printers" },
+        { { "call", "PlGetFormNames", "5" }, {}, "error 0x800403F0: No Local Printers" },
+        { { "call", "PlGetPaperNames", "-1" }, {}, "error 0x800403F0: No Local Printers" },
+        { { "call", "PlSetDuplex", "0", "9" }, {}, "error 0x800403F0: No Local Printers" },
+        { { "call", "PlSetDefaultPrinter", "0" }, {}, "error 0x800403F0: No Local Printers" },
+        { { "list" }, "Index\tName\tDevice\tPort\tDefault\tOrientation\tPaper\tBin\tDuplex\tColor\tCopies\tResolution\tForm", {} },
+    };
+    for (const Case &k : cases) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CUPS_SERVER"), m_home.filePath(QStringLiteral("no-server.sock")));
+        p.setProcessEnvironment(env);
+        p.start(tool, k.args);
+        QVERIFY(p.waitForFinished(30000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), k.err.isEmpty() ? 0 : 1);
+        QCOMPARE(out, k.out);
+        QVERIFY2(err.contains(k.err), qPrintable(err));
+    }
 }
 
 void TestPrinterListCtrl::columnOperations()
