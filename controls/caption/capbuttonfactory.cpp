@@ -1,7 +1,7 @@
 // The class factory and self-registration of this build (see
 // shopcontrolabi.h): the only symbols the library exports.
 #include "capbutton.h"
-#include "shopcontrolabi.h"
+#include "shared/shopcontrolabi.h"
 
 #include "shared/registry.h"
 

@@ -1,7 +1,7 @@
 // The library's class factory and self-registration (see shopcontrolabi.h).
 #include "btnmetrostyle.h"
 #include "metrobtn_export.h"
-#include "shopcontrolabi.h"
+#include "shared/shopcontrolabi.h"
 
 #include "shared/registry.h"
 

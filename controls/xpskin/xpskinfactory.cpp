@@ -1,9 +1,9 @@
 // The library's class factory and self-registration, in the C interface all
-// control libraries of the shop share (controls/metro/shopcontrolabi.h).
+// control libraries of the shop share (shared/shopcontrolabi.h).
 #include "xpskinbtn_export.h"
 #include "xpstylebutton.h"
 
-#include "controls/metro/shopcontrolabi.h"
+#include "shared/shopcontrolabi.h"
 #include "shared/registry.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 // The three caption button libraries, opened the way a host opens them: by
 // file, through the exported factory, driven through the meta-object only.
-#include "shopcontrolabi.h"
+#include "shared/shopcontrolabi.h"
 #include "shared/fonts.h"
 #include "shared/propertybag.h"
 #include "shared/registry.h"

@@ -1,6 +1,6 @@
 // The library as a host sees it: loaded by path, classes found and created
 // by ProgID or class id, driven only through Qt's meta-object system.
-#include "shopcontrolabi.h"
+#include "shared/shopcontrolabi.h"
 
 #include "shared/registry.h"
 

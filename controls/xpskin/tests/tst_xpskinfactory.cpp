@@ -1,6 +1,6 @@
 // The library as a host sees it: opened by path, classes listed, a button
 // created by ProgID or class id, and registered in the per-user registry.
-#include "controls/metro/shopcontrolabi.h"
+#include "shared/shopcontrolabi.h"
 #include "shared/registry.h"
 
 #include <QLibrary>
