@@ -4,6 +4,7 @@
 
 #include "coverlabeljob.h"
 #include "labeltesting.h"
+#include "db/testing/testshop.h"
 
 #include "report/designs.h"
 #include "report/renderer.h"
@@ -241,6 +242,34 @@ private slots:
 
         const QImage printed = labeltesting::pdfPage(pdf, 150);
         printed.save(qEnvironmentVariable("SHOP_BINARY_DIR") + QStringLiteral("/testhome/tst_tagprinter/cover-%1.png").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+    }
+
+    // A multi-station shop on PostgreSQL, with its own login in the registry.
+    void printsFromPostgreSql()
+    {
+        SHOP_REQUIRE_POSTGRES();
+        if (!needQueue())
+            QSKIP(qPrintable(m_queue->error()));
+        QString error;
+        auto pg = shopdb::testing::createShop(shopdb::Backend::PostgreSql, &error, shopdb::testing::Content::Empty);
+        QVERIFY2(pg, qPrintable(error));
+        const auto added = pg->db().execute(QStringLiteral("INSERT INTO FTR.FactorSell (FactorID, FactorNumber, FactorYear, CustomerName) "
+                                                           "VALUES (?, ?, ?, ?)"),
+                                            {QStringLiteral("05-4321"), QStringLiteral("4321"), QStringLiteral("05"), kCustomer});
+        QVERIFY2(added.ok, qPrintable(added.error));
+        setServer(pg->winIni().server);
+        QVERIFY(m_registry.setValue(settingKey(), QStringLiteral("SqlDatabase"), pg->winIni().database));
+        QVERIFY(m_registry.setValue(settingKey(), QStringLiteral("SqlUserName"), pg->winIni().user));
+        QVERIFY(m_registry.setValue(settingKey(), QStringLiteral("SqlPassword"), pg->winIni().password));
+        QTemporaryDir work;
+        m_queue->clear();
+        const Run r = runTagPrinter({"4321", "2", "05"}, work.path());
+        QVERIFY2(r.exitCode == 0, qPrintable(r.errorText));
+        const QString pdf = m_queue->waitForOutput();
+        QVERIFY(!pdf.isEmpty());
+        const QString text = noSpace(labeltesting::pdfText(pdf));
+        QVERIFY2(text.contains(QStringLiteral("4321")) && text.contains(noSpace(labeltesting::foldPersian(kCustomer))),
+                 qPrintable(text));
     }
 
     void longNameIsCutToOneLine()
