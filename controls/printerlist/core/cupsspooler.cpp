@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -957,15 +958,24 @@ int CupsSpooler::writeQueue(const QueueModel &m, const DevMode &block)
             ippDelete(request);
             return ERROR_NOT_ENOUGH_MEMORY;
         }
+        QSet<QByteArray> written;
         while (!in.atEnd()) {
             QByteArray line = in.readLine();
             if (line.startsWith("*Default")) {
                 const int colon = line.indexOf(':');
                 const QByteArray key = colon > 8 ? line.mid(8, colon - 8) : QByteArray();
-                if (ppdDefaults.contains(key))
+                if (ppdDefaults.contains(key)) {
                     line = "*Default" + key + ": " + ppdDefaults.value(key) + '\n';
+                    written.insert(key);
+                }
             }
             out.write(line);
+        }
+        // A driver file may leave an option's default out; without the line
+        // the change would be dropped while the request still succeeds.
+        for (const char *key : {"PageSize", "InputSlot", "Duplex", "ColorModel", "Resolution", "cupsPrintQuality"}) {
+            if (ppdDefaults.contains(key) && !written.contains(key))
+                out.write("*Default" + QByteArray(key) + ": " + ppdDefaults.value(key) + '\n');
         }
         in.close();
         unlink(original.constData());

@@ -154,6 +154,7 @@ private slots:
     void setDefaultPrinter();
     void defaultNotWritable();
     void formNameTooLong();
+    void missingDefaultLine();
     void setCopiesKeepsPrinterAlone();
     void vanishedPrinter();
     void emptyServer();
@@ -161,6 +162,7 @@ private slots:
 private:
     bool resetQueue(const QString &name);
     QString probe() const;
+    bool addVariantQueue(const QString &name, const QByteArray &from, const QByteArray &to);
 
     QTemporaryDir m_home;
     QString m_state;
@@ -184,6 +186,30 @@ bool TestPrinterListCore::resetQueue(const QString &name)
 QString TestPrinterListCore::probe() const
 {
     return QString::fromLocal8Bit(qgetenv("SHOP_BINARY_DIR")) + QStringLiteral("/bin/plistprobe");
+}
+
+// A queue whose driver file is the generic one with one piece replaced.
+bool TestPrinterListCore::addVariantQueue(const QString &name, const QByteArray &from, const QByteArray &to)
+{
+    const char *ppd = cupsGetPPD2(CUPS_HTTP_DEFAULT, kFax.toUtf8().constData());
+    if (!ppd)
+        return false;
+    QFile in(QString::fromLocal8Bit(ppd));
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray text = in.readAll();
+    in.close();
+    QFile::remove(in.fileName());
+    if (!text.contains(from))
+        return false;
+    text.replace(from, to);
+    QTemporaryDir dir;
+    QFile out(dir.filePath(QStringLiteral("variant.ppd")));
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
+        return false;
+    out.close();
+    return lpadmin({QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                    QStringLiteral("file:///dev/null"), QStringLiteral("-P"), out.fileName()});
 }
 
 void TestPrinterListCore::initTestCase()
@@ -759,23 +785,8 @@ void TestPrinterListCore::formNameTooLong()
     // The settings block holds 31 bytes of form name; a cut name would pick
     // another form or none, so such a form is refused and nothing stored.
     const QString queue = QStringLiteral("plc_LongForm");
-    const char *ppd = cupsGetPPD2(CUPS_HTTP_DEFAULT, kFax.toUtf8().constData());
-    QVERIFY(ppd);
-    QFile in(QString::fromLocal8Bit(ppd));
-    QVERIFY(in.open(QIODevice::ReadOnly));
-    QByteArray text = in.readAll();
-    in.close();
-    QFile::remove(in.fileName());
     const QByteArray longName = "A4 Portrait, Single Sheet, Plain Paper";
-    QVERIFY(text.contains("*PageSize A4/A4:"));
-    text.replace("*PageSize A4/A4:", "*PageSize A4/" + longName + ':');
-    QTemporaryDir dir;
-    QFile out(dir.filePath(QStringLiteral("long.ppd")));
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(text);
-    out.close();
-    QVERIFY(lpadmin({QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
-                     QStringLiteral("file:///dev/null"), QStringLiteral("-P"), out.fileName()}));
+    QVERIFY(addVariantQueue(queue, "*PageSize A4/A4:", "*PageSize A4/" + longName + ':'));
     auto cleanup = qScopeGuard([&] { lpadmin({QStringLiteral("-x"), queue}); });
 
     PrinterCollection printers;
@@ -790,6 +801,24 @@ void TestPrinterListCore::formNameTooLong()
     // The same paper by its constant is fine.
     QVERIFY(commands.PlSetPaper(i, DMPAPER_A4).ok());
     QCOMPARE(ippAttribute(queue, "media-default"), QStringLiteral("iso_a4_210x297mm"));
+}
+
+void TestPrinterListCore::missingDefaultLine()
+{
+    // A driver file without a default line for the tray: the change must
+    // still land, not vanish behind a successful request.
+    const QString queue = QStringLiteral("plc_NoDefault");
+    QVERIFY(addVariantQueue(queue, "*DefaultInputSlot: Default\n", ""));
+    auto cleanup = qScopeGuard([&] { lpadmin({QStringLiteral("-x"), queue}); });
+    PrinterCollection printers;
+    RecordingHost host(printers);
+    PrinterCommands commands(printers, host);
+    const int i = indexOf(printers, queue);
+    QVERIFY(i >= 0);
+    QVERIFY(printers.printer(i)->binConstants().contains(DMBIN_MANUAL));
+    QVERIFY(commands.PlSetBin(i, DMBIN_MANUAL).ok());
+    PrinterCollection fresh;
+    QCOMPARE(fresh.printer(indexOf(fresh, queue))->binName(), QStringLiteral("Manual Feed"));
 }
 
 void TestPrinterListCore::setCopiesKeepsPrinterAlone()
