@@ -274,15 +274,24 @@ bool PrinterListCtrl::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void PrinterListCtrl::onRowActivated(const QModelIndex &)
+void PrinterListCtrl::onRowActivated(const QModelIndex &index)
 {
     if (m_menuOpen) {
         selectRow(m_selectedIndex);
         return;
     }
     const qint16 old = m_selectedIndex;
-    const QModelIndexList rows = m_list->selectionModel()->selectedRows();
-    const qint16 now = rows.isEmpty() ? qint16(-1) : qint16(rows.first().row());
+    // The activated row is the one the click selected. A repaint between the
+    // press and the release may already have put the list back on the old
+    // selection, so the row comes from the activation itself.
+    qint16 now = -1;
+    if (index.isValid()) {
+        now = qint16(index.row());
+        selectRow(now);
+    } else {
+        const QModelIndexList rows = m_list->selectionModel()->selectedRows();
+        now = rows.isEmpty() ? qint16(-1) : qint16(rows.first().row());
+    }
     m_selectedIndex = now;
     if (old != now)
         emit OnSelectedChanged(old, now);

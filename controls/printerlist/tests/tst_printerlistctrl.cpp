@@ -375,6 +375,15 @@ void TestPrinterListCtrl::selectionByClickAndByIndex()
     QCOMPARE(log.events, (QStringList { "OnClick", "OnSelectedChanged(0,2)" }));
     QCOMPARE(call(*c, "PlGetSelectedIndex").value("result").toInt(), 2);
 
+    // A repaint of the control between press and release (focus moving into
+    // the list does that) must not lose the user's choice.
+    log.events.clear();
+    QTest::mousePress(c->listView()->viewport(), Qt::LeftButton, {}, rowCenter(*c, 1));
+    c->repaint();
+    QTest::mouseRelease(c->listView()->viewport(), Qt::LeftButton, {}, rowCenter(*c, 1));
+    QCOMPARE(log.events, (QStringList { "OnClick", "OnSelectedChanged(2,1)" }));
+    QTest::mouseClick(c->listView()->viewport(), Qt::LeftButton, {}, rowCenter(*c, 2));
+
     // Clicking the selected row again is a click without a change.
     log.events.clear();
     QTest::mouseClick(c->listView()->viewport(), Qt::LeftButton, {}, rowCenter(*c, 2));
