@@ -201,15 +201,46 @@ QPageLayout pageLayout(const Page &page)
     return QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
 }
 
+bool applyLayout(QPdfWriter &writer, const Page &page)
+{
+    return writer.setPageLayout(pageLayout(page));
+}
+
+bool applyLayout(QPrinter &printer, const Page &page)
+{
+    if (printer.setPageLayout(pageLayout(page)))
+        return true;
+    // A printer without free paper sizes may still have this one as a
+    // preset (a label printer's "100 x 50 mm" is 283 x 142 points).
+    const QSizeF want = page.paperSizeMm();
+    const QList<QPageSize> presets = QPrinterInfo::printerInfo(printer.printerName()).supportedPageSizes();
+    for (const QPageSize &size : presets) {
+        const QSizeF mm = size.size(QPageSize::Millimeter);
+        if (qAbs(mm.width() - want.width()) <= 1.0 && qAbs(mm.height() - want.height()) <= 1.0
+            && printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF())))
+            return true;
+    }
+    return false;
+}
+
+QString paperRefused(const Page &page)
+{
+    auto mm = [](double v) { return QString::number(v, 'f', 1).remove(QRegularExpression(QStringLiteral("\\.0$"))); };
+    return QStringLiteral("it has no paper of %1 x %2 mm").arg(mm(page.paperSizeMm().width()), mm(page.paperSizeMm().height()));
+}
+
 template<typename Device>
 bool paintSheets(Device &device, const Report &report, const DataSet *data, const QList<Sheet> &sheets, QString *error)
 {
-    if (!device.setPageLayout(pageLayout(report.pages.at(sheets.first().page)))) {
-        *error = QStringLiteral("the page size %1 x %2 mm is refused")
-                     .arg(report.pages.at(sheets.first().page).paperSizeMm().width())
-                     .arg(report.pages.at(sheets.first().page).paperSizeMm().height());
-        return false;
+    // Every page size is checked before anything goes to the device, so a
+    // refused size never leaves half a job behind.
+    for (const Sheet &s : sheets) {
+        if (!applyLayout(device, report.pages.at(s.page))) {
+            *error = paperRefused(report.pages.at(s.page));
+            return false;
+        }
     }
+    applyLayout(device, report.pages.at(sheets.first().page));
     QPainter p;
     if (!p.begin(&device)) {
         *error = QStringLiteral("the output could not be opened");
@@ -218,7 +249,7 @@ bool paintSheets(Device &device, const Report &report, const DataSet *data, cons
     for (int i = 0; i < sheets.size(); ++i) {
         const Page &page = report.pages.at(sheets.at(i).page);
         if (i > 0) {
-            device.setPageLayout(pageLayout(page));
+            applyLayout(device, page);
             if (!device.newPage()) {
                 *error = QStringLiteral("a new page could not be started");
                 p.end();

@@ -37,7 +37,7 @@ bool LabelQueue::cupsRequired()
     return qEnvironmentVariable("SHOP_REQUIRE_CUPS") == QLatin1String("1");
 }
 
-LabelQueue::LabelQueue(const QString &name) : m_name(name)
+LabelQueue::LabelQueue(const QString &name, const QString &driver) : m_name(name)
 {
     const QString server = qEnvironmentVariable("CUPS_SERVER");
     if (server.isEmpty()) {
@@ -58,7 +58,8 @@ LabelQueue::LabelQueue(const QString &name) : m_name(name)
     bool ok = false;
     const QString out = run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"),
                                                         QStringLiteral("-v"), QStringLiteral("file://") + m_output,
-                                                        QStringLiteral("-P"), ppdPath()}, &ok);
+                                                        driver.startsWith(QLatin1String("drv:")) ? QStringLiteral("-m") : QStringLiteral("-P"),
+                                                        driver.isEmpty() ? ppdPath() : driver}, &ok);
     if (!ok)
         m_error = QStringLiteral("lpadmin could not add the queue %1: %2").arg(name, out.trimmed());
 }

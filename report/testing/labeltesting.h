@@ -14,7 +14,9 @@ namespace labeltesting {
 class LabelQueue
 {
 public:
-    explicit LabelQueue(const QString &name);
+    /// `driver`: a PPD file, or "drv:///..." for one of CUPS' own; the
+    /// project's label printer (any paper size, keeps PDF) by default.
+    explicit LabelQueue(const QString &name, const QString &driver = {});
     ~LabelQueue();
 
     bool isReady() const { return m_error.isEmpty(); }
