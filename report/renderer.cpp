@@ -208,19 +208,9 @@ bool applyLayout(QPdfWriter &writer, const Page &page)
 
 bool applyLayout(QPrinter &printer, const Page &page)
 {
-    if (printer.setPageLayout(pageLayout(page)))
-        return true;
-    // A printer without free paper sizes may still have this one as a
-    // preset (a label printer's "100 x 50 mm" is 283 x 142 points).
-    const QSizeF want = page.paperSizeMm();
-    const QList<QPageSize> presets = QPrinterInfo::printerInfo(printer.printerName()).supportedPageSizes();
-    for (const QPageSize &size : presets) {
-        const QSizeF mm = size.size(QPageSize::Millimeter);
-        if (qAbs(mm.width() - want.width()) <= 1.0 && qAbs(mm.height() - want.height()) <= 1.0
-            && printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF())))
-            return true;
-    }
-    return false;
+    // Qt matches the size against the printer's presets too, so a label
+    // printer without free sizes but with a 100 x 50 mm preset takes it.
+    return printer.setPageLayout(pageLayout(page));
 }
 
 QString paperRefused(const Page &page)
