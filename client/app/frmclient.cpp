@@ -14,6 +14,10 @@
 #include "shared/twips.h"
 #include "solarcalendar.h"
 
+#if SHOP_HAVE_LABELS
+#include "labelprintaction.h"
+#endif
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
@@ -459,6 +463,18 @@ bool frmClient::startUp(QString *error)
     m_station->setListener(this);
 
     m_station->setSettings(shopdb::LoadShopSettings(*m_db));
+#if SHOP_HAVE_LABELS
+    m_station->setPrintAction([this](const PrintRequest &r) {
+        shop::labels::LabelPrinter printer(*m_db);
+        const auto &settings = m_station->settings();
+        const auto result = printer.print(settings.ModelNumber, {r.factorNumber, r.year, r.garmentCount, r.customerName},
+                                          {settings.BusName, settings.PhoneNumbers});
+        // The clerk is not stopped by a label, but a label that did not come
+        // out must not look as if it had.
+        if (!result.ok && result.action != shop::labels::LabelAction::Nothing)
+            stationError(QStringLiteral("label not printed: ") + result.detail);
+    });
+#endif
 
     const QString barcode = shop::registry::GetRegSetting(m_regKeyName, QStringLiteral("Barcode"), QStringLiteral("Setting"));
     if (barcode != QLatin1String("0") && barcode != QLatin1String("1")) {

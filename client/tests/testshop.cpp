@@ -24,6 +24,15 @@ QString previousYear()
 bool exec(QSqlDatabase db, const QString &sql, const QVariantList &values, QString *error)
 {
     QSqlQuery q(db);
+    // PostgreSQL cannot prepare schema statements; they carry no values anyway.
+    if (values.isEmpty()) {
+        if (!q.exec(sql)) {
+            if (error)
+                *error = sql + QStringLiteral(": ") + q.lastError().text();
+            return false;
+        }
+        return true;
+    }
     if (!q.prepare(sql)) {
         if (error)
             *error = sql + QStringLiteral(": ") + q.lastError().text();
@@ -235,7 +244,7 @@ bool seed(QSqlDatabase db, QString *error)
 
     s.run(QStringLiteral("INSERT INTO Setting.BasicSetting (ID, BusName, PhoneNumbers, ModelNumber) VALUES (1, ?, ?, 0)"),
           {QStringLiteral(u"خشکشويي ولورا"), QStringLiteral("021-44556677")});
-    s.run(QStringLiteral("INSERT INTO Setting.Factor (ID, PrintNumber) VALUES (1, 1)"), {});
+    s.run(QStringLiteral("INSERT INTO Setting.Factor (ID, PrintNumber) VALUES (1, ?)"), {true});
     s.run(QStringLiteral("INSERT INTO Setting.SMSIDCaller (ID, SMSText, SMSTextDetailFlag) VALUES (1, ?, 1)"),
           {QStringLiteral(u"مشتري گرامي، لباس شما آماده است")});
     return s.ok;

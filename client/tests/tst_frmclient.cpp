@@ -110,7 +110,7 @@ void TestStationWindow::openCheckConnection()
         QSqlDatabase::database(m_checkName).close();
         QSqlDatabase::removeDatabase(m_checkName);
     }
-    m_checkName = QStringLiteral("check%1").arg(m_seq);
+    m_checkName = QStringLiteral("check-%1-%2").arg(m_pg ? "pg" : "sqlite").arg(m_seq);
     if (m_pg) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_checkName);
         db.setHostName(qEnvironmentVariable("SHOP_PG_HOST"));
