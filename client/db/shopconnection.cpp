@@ -335,12 +335,11 @@ ShopRows ShopConnection::select(const QString &sql, const QVariantList &values)
     const QSqlRecord columns = query.record();
     rows.setColumns(columns);
     const int n = columns.count();
+    QVector<QVariant> row(n);
     while (query.next()) {
-        QVector<QVariant> row;
-        row.reserve(n);
         for (int c = 0; c < n; ++c)
-            row.append(query.value(c));
-        rows.appendRow(std::move(row));
+            row[c] = query.value(c);
+        rows.appendRow(row);
     }
     if (query.lastError().isValid()) {
         fail(sql.simplified(), driverMessage(query.lastError()));

@@ -12,14 +12,20 @@ ShopRows ShopRows::failure(const QString &error)
     return rows;
 }
 
+void ShopRows::appendRow(const QVector<QVariant> &values)
+{
+    const int n = m_columns.count();
+    for (int c = 0; c < n; ++c)
+        m_values.append(c < values.size() ? values.at(c) : QVariant());
+    ++m_rowCount;
+}
+
 QVariant ShopRows::value(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size())
+    const int n = m_columns.count();
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= n)
         return {};
-    const auto &values = m_rows.at(row);
-    if (column < 0 || column >= values.size())
-        return {};
-    return values.at(column);
+    return m_values.at(qsizetype(row) * n + column);
 }
 
 QVariant ShopRows::value(int row, const QString &columnName) const

@@ -17,8 +17,8 @@ public:
     bool ok() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
 
-    int size() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    int size() const { return m_rowCount; }
+    bool isEmpty() const { return m_rowCount == 0; }
     int columnCount() const { return m_columns.count(); }
     QString columnName(int column) const { return m_columns.fieldName(column); }
     /// Column index by name without regard to case; -1 when absent.
@@ -38,11 +38,13 @@ public:
 
     // Filled by ShopConnection.
     void setColumns(const QSqlRecord &columns) { m_columns = columns; }
-    void appendRow(QVector<QVariant> values) { m_rows.append(std::move(values)); }
+    /// Appends one row; values beyond the column count are dropped, missing ones are null.
+    void appendRow(const QVector<QVariant> &values);
 
 private:
     QSqlRecord m_columns;
-    QVector<QVector<QVariant>> m_rows;
+    QVector<QVariant> m_values;  // row after row; large lists stay one allocation
+    int m_rowCount = 0;
     QString m_error;
 };
 
