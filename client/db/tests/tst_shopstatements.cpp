@@ -46,6 +46,7 @@ private slots:
     void readSettingRefusesNamesThatAreNotNames();
     void shopSettings();
     void shopSettingsOfAnEmptyShop();
+    void shopSettingsWhenAReadFails();
     void hostileValuesAreData_data();
     void hostileValuesAreData();
     void failingStatementGivesNoRows();
@@ -527,6 +528,19 @@ void ShopStatementsTest::shopSettingsOfAnEmptyShop()
     QCOMPARE(s.PrintNumber, false);
     QCOMPARE(ReadSetting(empty->db(), QStringLiteral("Setting.SMSIDCaller"), QStringLiteral("SMSText")),
              std::optional<QString>(QStringLiteral("0")));
+}
+
+void ShopStatementsTest::shopSettingsWhenAReadFails()
+{
+    // A settings table that cannot be read leaves its settings empty, false
+    // or 0 (not "0"), and the other settings are still read.
+    QVERIFY(db().execute(QStringLiteral("DROP TABLE Setting.BasicSetting")).ok);
+    QVERIFY(db().execute(QStringLiteral("UPDATE Setting.Factor SET PrintNumber = ?"), {true}).ok);
+    const ShopSettings s = LoadShopSettings(db());
+    QCOMPARE(s.BusName, QString());
+    QCOMPARE(s.PhoneNumbers, QString());
+    QCOMPARE(s.ModelNumber, qint16(0));
+    QCOMPARE(s.PrintNumber, true);
 }
 
 void ShopStatementsTest::hostileValuesAreData_data()
