@@ -37,6 +37,17 @@ private:
     QTemporaryDir m_dir;
 };
 
+/// In a test function: skip without a test CUPS server, or fail when
+/// SHOP_REQUIRE_CUPS=1 says there must be one.
+#define LABELS_REQUIRE_QUEUE(queue)                                                                   \
+    do {                                                                                              \
+        if (!(queue).isReady()) {                                                                     \
+            if (labeltesting::LabelQueue::cupsRequired())                                             \
+                QFAIL(qPrintable(QStringLiteral("CUPS is required: ") + (queue).error()));            \
+            QSKIP(qPrintable((queue).error()));                                                       \
+        }                                                                                             \
+    } while (false)
+
 /// Size of the first page in millimetres (pdfinfo).
 QSizeF pageSizeMm(const QString &pdf);
 int pageCount(const QString &pdf);

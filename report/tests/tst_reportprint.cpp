@@ -15,14 +15,6 @@ class TstReportPrint : public QObject
 private:
     QTemporaryDir m_dir;
 
-    void requireCups(const labeltesting::LabelQueue &queue)
-    {
-        if (queue.isReady())
-            return;
-        if (labeltesting::LabelQueue::cupsRequired())
-            QFAIL(qPrintable(queue.error()));
-        QSKIP(qPrintable(queue.error()));
-    }
 
     DataSet numbers(int rows)
     {
@@ -38,7 +30,7 @@ private slots:
     void onePagePerRow()
     {
         labeltesting::LabelQueue queue(QStringLiteral("tst_reportprint"));
-        requireCups(queue);
+        LABELS_REQUIRE_QUEUE(queue);
         const DataSet rows = numbers(3);
         queue.clear();
         const PrintResult r = print(*numberLabelDesign(3), &rows, queue.name());
@@ -67,7 +59,7 @@ private slots:
         QVERIFY(out.open(QIODevice::WriteOnly) && out.write(ppd) == ppd.size());
         out.close();
         labeltesting::LabelQueue queue(QStringLiteral("tst_reportprint_presets"), path);
-        requireCups(queue);
+        LABELS_REQUIRE_QUEUE(queue);
         const DataSet d(coverLabelDataSetName(), {QStringLiteral("FactorNumber")});
         queue.clear();
         const PrintResult r = print(coverLabelDesign(), &d, queue.name());
@@ -83,7 +75,7 @@ private slots:
     void refusesPaperThePrinterLacks()
     {
         labeltesting::LabelQueue queue(QStringLiteral("tst_reportprint_letter"), QStringLiteral("drv:///sample.drv/generic.ppd"));
-        requireCups(queue);
+        LABELS_REQUIRE_QUEUE(queue);
         const DataSet d(coverLabelDataSetName(), {QStringLiteral("FactorNumber")});
         queue.clear();
         const PrintResult r = print(coverLabelDesign(), &d, queue.name());
@@ -95,7 +87,7 @@ private slots:
     void printerThatIsNotThere()
     {
         labeltesting::LabelQueue queue(QStringLiteral("tst_reportprint"));
-        requireCups(queue);
+        LABELS_REQUIRE_QUEUE(queue);
         const DataSet d = numbers(1);
         const PrintResult r = print(*numberLabelDesign(0), &d, QStringLiteral("no-such-printer"));
         QVERIFY(!r.ok);

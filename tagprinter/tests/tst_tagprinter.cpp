@@ -44,14 +44,6 @@ private:
     std::unique_ptr<labeltesting::LabelQueue> m_queue;
     shop::RegistryStore m_registry = shop::RegistryStore::user();
 
-    bool needQueue()
-    {
-        if (m_queue->isReady())
-            return true;
-        if (labeltesting::LabelQueue::cupsRequired())
-            qFatal("CUPS is required: %s", qPrintable(m_queue->error()));
-        return false;
-    }
 
     void setServer(const std::optional<QString> &server)
     {
@@ -187,8 +179,7 @@ private slots:
 
     void withoutArgumentsDoesNothing()
     {
-        if (!needQueue())
-            QSKIP(qPrintable(m_queue->error()));
+        LABELS_REQUIRE_QUEUE(*m_queue);
         setServer(std::nullopt);
         QTemporaryDir work;
         m_queue->clear();
@@ -214,8 +205,7 @@ private slots:
     {
         QFETCH(QStringList, args);
         QFETCH(QStringList, texts);
-        if (!needQueue())
-            QSKIP(qPrintable(m_queue->error()));
+        LABELS_REQUIRE_QUEUE(*m_queue);
         setServer(m_shop.serverLine());
         QTemporaryDir work;
         m_queue->clear();
@@ -248,8 +238,7 @@ private slots:
     void printsFromPostgreSql()
     {
         SHOP_REQUIRE_POSTGRES();
-        if (!needQueue())
-            QSKIP(qPrintable(m_queue->error()));
+        LABELS_REQUIRE_QUEUE(*m_queue);
         QString error;
         auto pg = shopdb::testing::createShop(shopdb::Backend::PostgreSql, &error, shopdb::testing::Content::Empty);
         QVERIFY2(pg, qPrintable(error));
@@ -274,8 +263,7 @@ private slots:
 
     void longNameIsCutToOneLine()
     {
-        if (!needQueue())
-            QSKIP(qPrintable(m_queue->error()));
+        LABELS_REQUIRE_QUEUE(*m_queue);
         setServer(m_shop.serverLine());
         QTemporaryDir work;
         m_queue->clear();
@@ -296,8 +284,7 @@ private slots:
 
     void printsTheTemplateOfTheWorkingFolder()
     {
-        if (!needQueue())
-            QSKIP(qPrintable(m_queue->error()));
+        LABELS_REQUIRE_QUEUE(*m_queue);
         setServer(m_shop.serverLine());
         QTemporaryDir work;
         auto design = shop::report::coverLabelDesign();
@@ -345,8 +332,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QByteArray, fr3);
         QFETCH(QString, expected);
-        if (!needQueue())
-            QSKIP(qPrintable(m_queue->error()));
+        LABELS_REQUIRE_QUEUE(*m_queue);
         setServer(server.isEmpty() ? std::nullopt : std::optional<QString>(server == QLatin1String("<shop>") ? m_shop.serverLine() : server));
         QTemporaryDir work;
         if (!fr3.isEmpty()) {

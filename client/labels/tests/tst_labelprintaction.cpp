@@ -37,14 +37,6 @@ private:
     std::unique_ptr<shopdb::ShopConnection> m_db;
     std::unique_ptr<labeltesting::LabelQueue> m_queue;
 
-    bool needQueue()
-    {
-        if (m_queue->isReady())
-            return true;
-        if (labeltesting::LabelQueue::cupsRequired())
-            qFatal("CUPS is required: %s", qPrintable(m_queue->error()));
-        return false;
-    }
 
 private slots:
     void initTestCase()
@@ -124,8 +116,7 @@ private slots:
         QFETCH(int, model);
         QFETCH(QSizeF, twips);
         QFETCH(QStringList, texts);
-        if (!needQueue())
-            QSKIP(qPrintable(m_queue->error()));
+        LABELS_REQUIRE_QUEUE(*m_queue);
         LabelPrinter printer(*m_db);
         printer.setPrinterName(m_queue->name());
         m_queue->clear();
@@ -165,8 +156,7 @@ private slots:
     {
         QFETCH(int, model);
         QFETCH(QString, number);
-        if (!needQueue())
-            QSKIP(qPrintable(m_queue->error()));
+        LABELS_REQUIRE_QUEUE(*m_queue);
         LabelPrinter printer(*m_db);
         printer.setPrinterName(m_queue->name());
         m_queue->clear();
@@ -214,8 +204,7 @@ private slots:
     // reads the registry, the shop and prints on the queue.
     void model10StartsTheCoverLabelPrinter()
     {
-        if (!needQueue())
-            QSKIP(qPrintable(m_queue->error()));
+        LABELS_REQUIRE_QUEUE(*m_queue);
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tagprinter");
         QVERIFY2(QFileInfo(program).isExecutable(), "tagprinter is not built beside the test");
         shop::RegistryStore store = shop::RegistryStore::user();
