@@ -13,11 +13,19 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 using namespace plist;
 
 namespace {
+
+double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 bool lpadmin(const QStringList &args)
 {
@@ -72,10 +80,12 @@ int main(int argc, char **argv)
     }
 
     std::vector<double> times;
+    std::vector<double> cpu;
     int count = 0;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer t;
         t.start();
+        const double cpuStart = processCpuMs();
         PrinterCollection printers;
         // Everything a list row shows, so lazy parts are counted too.
         for (int i = 0; i < printers.count(); ++i) {
@@ -88,12 +98,17 @@ int main(int argc, char **argv)
             p->resolutionText();
         }
         times.push_back(double(t.nsecsElapsed()) / 1e6);
+        cpu.push_back(processCpuMs() - cpuStart);
         count = printers.count();
     }
     // The first round reads every driver file; later ones find them unchanged.
     out << "queues " << count << ", first round (driver files read) " << QString::number(times.front(), 'f', 1)
         << " ms\n";
     std::sort(times.begin(), times.end());
+    std::sort(cpu.begin(), cpu.end());
+    // On a busy machine the wall time mostly measures waiting for a core;
+    // the CPU time is this program's own share (the server's is not in it).
+    out << "cpu time of the list, median " << QString::number(cpu[cpu.size() / 2], 'f', 1) << " ms\n";
     out << "rounds " << rounds << ": min " << QString::number(times.front(), 'f', 1)
         << " ms, median " << QString::number(times[times.size() / 2], 'f', 1) << " ms, max "
         << QString::number(times.back(), 'f', 1) << " ms\n";
