@@ -50,6 +50,7 @@ private slots:
     void hostileValuesAreData_data();
     void hostileValuesAreData();
     void failingStatementGivesNoRows();
+    void stationAndLabelPrinterSideBySide();
 
 private:
     QStringList column(const ShopRows &rows, int c) const
@@ -620,6 +621,31 @@ void ShopStatementsTest::failingStatementGivesNoRows()
     QVERIFY(!db().lastError().isEmpty());
     // The connection is still good for the next statement.
     QCOMPARE(st::selectOrderHeader(db(), m_year + QStringLiteral("-1")).size(), 1);
+}
+
+void ShopStatementsTest::stationAndLabelPrinterSideBySide()
+{
+    // The label printer opens its own connection while the station holds
+    // one open (and may be in the middle of writing).
+    QString error;
+    auto printer = m_shop->openAnother(&error);
+    QVERIFY2(printer, qPrintable(error));
+    const QString key = rowKeyOf(m_year + QStringLiteral("-9"), 1);
+    QVERIFY(st::updateGarmentStatus(db(), key, true, false, QStringLiteral("آماده")).ok);
+    QCOMPARE(st::selectGarmentByRowKey(*printer, key).text(0, QStringLiteral("StatusDoDescription")),
+             QStringLiteral("آماده"));
+
+    QVERIFY(db().database().transaction());
+    QVERIFY(st::updateGarmentStatus(db(), key, false, false, QStringLiteral("در حال کار")).ok);
+    // A reader is neither blocked nor shown the unfinished change.
+    const ShopRows during = st::selectCoverLabelOrder(*printer, m_year + QStringLiteral("-9"), 2);
+    QVERIFY2(during.ok(), qPrintable(during.error()));
+    QCOMPARE(during.size(), 1);
+    QCOMPARE(st::selectGarmentByRowKey(*printer, key).text(0, QStringLiteral("StatusDoDescription")),
+             QStringLiteral("آماده"));
+    QVERIFY(db().database().commit());
+    QCOMPARE(st::selectGarmentByRowKey(*printer, key).text(0, QStringLiteral("StatusDoDescription")),
+             QStringLiteral("در حال کار"));
 }
 
 int main(int argc, char *argv[])
