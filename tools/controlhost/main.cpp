@@ -1,0 +1,103 @@
+// controlhost: a test container for the shop's control libraries.
+#include "controlcatalog.h"
+#include "hostform.h"
+#include "hostwindow.h"
+#include "scripthost.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace controlhost;
+
+int main(int argc, char **argv)
+{
+    // The platform is chosen before the application exists, so the option
+    // is looked at by hand.
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--offscreen") == 0 || qstrcmp(argv[i], "--list") == 0)
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("controlhost"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Loads the shop's control libraries, places controls on a form, shows their properties,\n"
+        "events and methods, saves and loads forms, and runs JavaScript against the form."));
+    parser.addHelpOption();
+    const QCommandLineOption libDir(QStringLiteral("lib-dir"),
+        QStringLiteral("Folder with control libraries (default: the program's own folder). Repeatable."),
+        QStringLiteral("folder"));
+    const QCommandLineOption library(QStringLiteral("library"),
+        QStringLiteral("One control library file to load. Repeatable."), QStringLiteral("file"));
+    const QCommandLineOption script(QStringLiteral("script"), QStringLiteral("JavaScript file to run against the form."),
+                                    QStringLiteral("file"));
+    const QCommandLineOption form(QStringLiteral("form"), QStringLiteral("Form file to load first."), QStringLiteral("file"));
+    const QCommandLineOption offscreen(QStringLiteral("offscreen"),
+        QStringLiteral("No window: run the script, print the event log to standard output and exit."));
+    const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("Print the classes of the loaded libraries and exit."));
+    parser.addOptions({libDir, library, script, form, offscreen, list});
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    ControlCatalog catalog;
+    const QStringList dirs = parser.values(libDir);
+    const QStringList files = parser.values(library);
+    if (dirs.isEmpty() && files.isEmpty())
+        catalog.addFolder(ControlCatalog::defaultFolder());
+    for (const QString &d : dirs)
+        catalog.addFolder(d);
+    for (const QString &f : files)
+        catalog.addLibrary(f);
+    for (const QString &p : catalog.problems())
+        err << "controlhost: " << p << Qt::endl;
+
+    if (parser.isSet(list)) {
+        for (const ControlClassInfo &c : catalog.classes())
+            out << c.progId << '\t' << c.classId << '\t' << c.className << '\t' << QFileInfo(c.libraryPath).fileName() << '\n';
+        return catalog.classes().isEmpty() ? 1 : 0;
+    }
+
+    HostForm hostForm(catalog);
+    ScriptHost scriptHost(hostForm);
+
+    if (parser.isSet(form)) {
+        QString why;
+        if (!hostForm.loadFromFile(parser.value(form), &why)) {
+            err << "controlhost: " << why << Qt::endl;
+            return 2;
+        }
+    }
+
+    if (parser.isSet(offscreen)) {
+        if (!parser.isSet(script)) {
+            err << "controlhost: --offscreen needs --script FILE" << Qt::endl;
+            return 2;
+        }
+        hostForm.resize(1200, 900);
+        hostForm.show();
+        const bool ok = scriptHost.runFile(parser.value(script));
+        // The log is printed whole even after a failure: it shows how far
+        // the script got.
+        for (const QString &line : scriptHost.eventLog())
+            out << line << '\n';
+        out.flush();
+        if (!ok) {
+            err << scriptHost.errorText() << Qt::endl;
+            return 1;
+        }
+        return 0;
+    }
+
+    HostWindow window(hostForm, scriptHost);
+    window.show();
+    if (parser.isSet(script) && !scriptHost.runFile(parser.value(script)))
+        err << scriptHost.errorText() << Qt::endl;
+    return app.exec();
+}
