@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plistctl_export.h"
 #include "printericons.h"
 
 #include <QAbstractTableModel>
@@ -13,7 +14,7 @@ namespace plist {
 // The rows of the printer list as they were written by the last fill: the
 // texts are taken when a row is written, not when it is painted, so a view
 // shows what the list held at that moment.
-class PrinterListModel : public QAbstractTableModel
+class PLISTCTL_EXPORT PrinterListModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:

@@ -1187,6 +1187,12 @@ void TestPrinterListCtrl::propertyPageAppliesToEveryControl()
     QCOMPARE(code(call(*a, "BorderVisible", { 0 })), 0);
     QCOMPARE(code(call(*b, "BorderVisible", { -1 })), 0);
     QCOMPARE(code(call(*b, "TabStop", { 0 })), 0);
+    QCOMPARE(b->listView()->focusPolicy(), Qt::ClickFocus); // out of the tab order
+    QCOMPARE(a->listView()->focusPolicy(), Qt::StrongFocus);
+    // Focus given to the control goes on to its list.
+    a->activateWindow();
+    a->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(a->listView()->hasFocus());
 
     PLCPropPageDlg page;
     page.setObjects({ a.get(), b.get() });
@@ -1216,6 +1222,7 @@ void TestPrinterListCtrl::propertyPageAppliesToEveryControl()
         QCOMPARE(c->TabStop(), qint16(-1)); // the page's value, from the first control
         QCOMPARE(c->Enabled(), qint16(-1));
         QCOMPARE(c->listView()->frameShadow(), QFrame::Plain);
+        QCOMPARE(c->listView()->focusPolicy(), Qt::StrongFocus);
     }
 
     // A second click flips back to 1, not to the control's -1.
