@@ -247,7 +247,7 @@ PlResult PrinterListDispatch::invoke(PrinterListCtrl &ctrl, qint32 dispId, int f
     if (m->isProperty) {
         if (flags == 0)
             put = args.size() == 1;
-        else if (flags & PropertyPut)
+        else if (flags & (PropertyPut | PropertyPutRef))
             put = true;
         else if (!(flags & (PropertyGet | Method)))
             return PlResult::failure(DISP_E_MEMBERNOTFOUND, QStringLiteral("Member not found."));

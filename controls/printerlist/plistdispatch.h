@@ -30,7 +30,8 @@ constexpr qint32 DISP_E_BADPARAMCOUNT = qint32(0x8002000E);
 class PLISTCTL_EXPORT PrinterListDispatch
 {
 public:
-    enum Flag { Method = 1, PropertyGet = 2, PropertyPut = 4 };
+    // PropertyPutRef is taken as a put: only Font is an object, and it is copied.
+    enum Flag { Method = 1, PropertyGet = 2, PropertyPut = 4, PropertyPutRef = 8 };
 
     enum class Type { None, I2, I4, Bool, Text, Color, Font, TextList, I2List, DpiPair };
 

@@ -6,7 +6,6 @@
 #include "core/printercommands.h"
 
 #include <QFont>
-#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 

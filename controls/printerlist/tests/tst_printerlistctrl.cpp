@@ -1001,6 +1001,7 @@ void TestPrinterListCtrl::dispatchConversions_data()
     QTest::newRow("put on a method") << QVariant("PlGetPrinterCount") << QVariantList {} << 4 << plist::DISP_E_MEMBERNOTFOUND;
     QTest::newRow("property get") << QVariant(-520) << QVariantList {} << 2 << qint32(0);
     QTest::newRow("property put") << QVariant("Appearance") << QVariantList { 0 } << 4 << qint32(0);
+    QTest::newRow("Font put by reference") << QVariant("Font") << QVariantList { QFont("DejaVu Sans", 9) } << 8 << qint32(0);
     QTest::newRow("property put, bad value") << QVariant("Appearance") << QVariantList { 2 } << 4 << qint32(0x800403E9);
 }
 
