@@ -1,31 +1,12 @@
 #include "dataset.h"
 
 #include <QRegularExpression>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace shop::report {
 
 DataSet::DataSet(QString name, QStringList fields)
     : m_name(std::move(name)), m_fields(std::move(fields))
 {
-}
-
-DataSet DataSet::fromQuery(const QString &name, QSqlQuery &query)
-{
-    const QSqlRecord rec = query.record();
-    QStringList fields;
-    for (int i = 0; i < rec.count(); ++i)
-        fields << rec.fieldName(i);
-    DataSet d(name, fields);
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            row << query.value(i);
-        d.appendRow(row);
-    }
-    return d;
 }
 
 int DataSet::fieldIndex(const QString &field) const

@@ -4,8 +4,6 @@
 #include <QStringList>
 #include <QVariant>
 
-class QSqlQuery;
-
 namespace shop::report {
 
 /// The rows a report prints from: a name (what templates call it), the field
@@ -16,9 +14,6 @@ class DataSet
 public:
     DataSet() = default;
     DataSet(QString name, QStringList fields);
-
-    /// Every row of an active query, fields in the query's column order.
-    static DataSet fromQuery(const QString &name, QSqlQuery &query);
 
     QString name() const { return m_name; }
     QStringList fields() const { return m_fields; }
