@@ -689,12 +689,16 @@ void CupsSpooler::prefetchDrivers(const QStringList &names)
 {
     // The list opens every printer right after enumerating. The server
     // sends driver files slowly but serves several connections at once, so
-    // a few parallel readers have them cached before they are asked for.
+    // a few parallel readers take one snapshot of every queue, which the
+    // opens of this enumeration then use instead of asking again.
+    m_snapshot.clear();
     const int workers = std::min<int>(4, int(names.size()) / 2);
     if (workers < 2)
         return;
     const QByteArray server = cupsServer();
     const QByteArray user = cupsUser();
+    std::vector<QueueModel> models(size_t(names.size()));
+    std::vector<int> results(size_t(names.size()), ERROR_GEN_FAILURE);
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w) {
         threads.emplace_back([&, w] {
@@ -706,15 +710,24 @@ void CupsSpooler::prefetchDrivers(const QStringList &names)
                                         30000, nullptr);
             if (!http)
                 return;
-            for (int i = w; i < names.size(); i += workers) {
-                QueueModel model;
-                readQueueOn(http, names.at(i), &model); // failures show when the printer is opened
-            }
+            for (int i = w; i < names.size(); i += workers)
+                results[size_t(i)] = readQueueOn(http, names.at(i), &models[size_t(i)]);
             httpClose(http);
         });
     }
     for (std::thread &t : threads)
         t.join();
+    // Failures are not kept: the open asks again and reports its own error.
+    for (int i = 0; i < names.size(); ++i) {
+        if (results[size_t(i)] == ERROR_SUCCESS)
+            m_snapshot.insert(names.at(i), std::move(models[size_t(i)]));
+    }
+    m_snapshotAge.start();
+}
+
+void CupsSpooler::enumerationFinished()
+{
+    m_snapshot.clear();
 }
 
 int CupsSpooler::fetchPpd(const QString &name, QByteArray *path)
@@ -728,6 +741,13 @@ int CupsSpooler::fetchPpd(const QString &name, QByteArray *path)
 
 int CupsSpooler::readQueue(const QString &name, QueueModel *model)
 {
+    // A safety net: a snapshot is for the enumeration that took it only.
+    if (!m_snapshot.isEmpty() && m_snapshotAge.hasExpired(5000))
+        m_snapshot.clear();
+    if (const auto it = m_snapshot.constFind(name); it != m_snapshot.constEnd()) {
+        *model = *it;
+        return ERROR_SUCCESS;
+    }
     int error = ERROR_SUCCESS;
     http_t *http = connection(&error);
     if (!http)
@@ -841,6 +861,7 @@ int readQueueOn(http_t *http, const QString &name, QueueModel *model)
 
 int CupsSpooler::writeQueue(const QueueModel &m, const DevMode &block)
 {
+    m_snapshot.clear();
     int error = ERROR_SUCCESS;
     http_t *http = connection(&error);
     if (!http)

@@ -2,6 +2,9 @@
 
 #include "spooler.h"
 
+#include <QElapsedTimer>
+#include <QHash>
+
 typedef struct _http_s http_t;
 
 namespace plist {
@@ -25,6 +28,7 @@ public:
     QString defaultPrinterName() override;
     int setDefaultPrinter(const QString &name) override;
     bool formsSupported() const override { return true; }
+    void enumerationFinished() override;
 
     // Reads a queue's attributes and driver options.
     int readQueue(const QString &name, QueueModel *model);
@@ -37,6 +41,9 @@ private:
     int fetchPpd(const QString &name, QByteArray *path);
 
     http_t *m_http = nullptr;
+    // Queues as read right after the last enumeration, until it is over.
+    QHash<QString, QueueModel> m_snapshot;
+    QElapsedTimer m_snapshotAge;
 };
 
 } // namespace plist

@@ -90,6 +90,7 @@ void PrinterCollection::EnumPrintersWinNT()
         m_logText += QStringLiteral("\r\n");
         AddPrinter(entry.name, defaultName);
     }
+    m_spooler->enumerationFinished();
     m_logText += QStringLiteral("EnumPrintersWinNT End\r\n");
 }
 

@@ -80,6 +80,9 @@ public:
     virtual int setDefaultPrinter(const QString &name) = 0;
     // Whether the spooler has forms (paper by name) at all.
     virtual bool formsSupported() const = 0;
+    // The printers of the last enumeration have all been opened; what the
+    // spooler kept for them may go (reads from now on are fresh).
+    virtual void enumerationFinished() {}
 };
 
 // The spooler of this machine (CUPS, reached as CUPS_SERVER says).

@@ -60,12 +60,15 @@ int main(int argc, char **argv)
     }
 
     QStringList added;
-    QList<PrinterEntry> entries;
-    if (const int rc = createSystemSpooler()->enumPrinters(&entries)) {
-        err << "plistbench: cannot list the printers, system error " << rc << "\n";
+    // Counted with lpstat: any enumeration of ours would already read and
+    // keep the driver files the first round is meant to read.
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-e")});
+    if (!lpstat.waitForFinished(30000) || lpstat.exitCode() != 0) {
+        err << "plistbench: lpstat -e failed\n";
         return 1;
     }
-    const int present = int(entries.size());
+    const int present = int(QString::fromUtf8(lpstat.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
     static const char *const drivers[] = {"drv:///sample.drv/laserjet.ppd", "drv:///sample.drv/zebra.ppd",
                                           "drv:///sample.drv/deskjet.ppd", "drv:///sample.drv/generic.ppd"};
     for (int i = present; i < wantQueues; ++i) {

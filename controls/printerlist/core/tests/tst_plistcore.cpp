@@ -145,6 +145,7 @@ private slots:
     void changePersists_data();
     void changePersists();
     void unchangedSettingsStayPut();
+    void rereadSeesOtherProgramsChange();
     void driverWithoutDuplexRefuses();
     void invalidValuesRefusedBeforeSpooler_data();
     void invalidValuesRefusedBeforeSpooler();
@@ -566,6 +567,22 @@ void TestPrinterListCore::unchangedSettingsStayPut()
     QCOMPARE(ippAttribute(kLaser, "media-default"), QStringLiteral("iso_a5_148x210mm"));
     const Run options = run(QStringLiteral("lpoptions"), {QStringLiteral("-p"), kLaser});
     QVERIFY2(!options.out.contains(QStringLiteral("orientation-requested=")), qPrintable(options.out));
+}
+
+void TestPrinterListCore::rereadSeesOtherProgramsChange()
+{
+    // What the enumeration read is not reused afterwards: a re-read shows
+    // what another program stored meanwhile.
+    QVERIFY(resetQueue(kInkjet));
+    PrinterCollection printers;
+    CPrinter *p = printers.printer(indexOf(printers, kInkjet));
+    QCOMPARE(p->paperName(), QStringLiteral("US Letter"));
+    QVERIFY(lpadmin({QStringLiteral("-p"), kInkjet, QStringLiteral("-o"), QStringLiteral("PageSize=A5"),
+                     QStringLiteral("-o"), QStringLiteral("ColorModel=Gray")}));
+    p->GetDevMode();
+    QCOMPARE(p->paperName(), QStringLiteral("A5"));
+    QCOMPARE(p->colorText(), QStringLiteral("Monochrome"));
+    QCOMPARE(p->errorText(), QString());
 }
 
 void TestPrinterListCore::driverWithoutDuplexRefuses()
