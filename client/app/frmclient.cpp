@@ -628,10 +628,10 @@ void frmClient::scrollUp()
 
 void frmClient::destroyGarmentRows()
 {
-    for (size_t i = btnStatus.size(); i-- > 1;) {
-        delete btnStatus[i];
-        delete btnStatusBack[i];
-        delete txtDescription[i];
+    for (size_t i = 1; i < btnStatus.size(); ++i) {
+        btnStatus[i]->hide();
+        btnStatusBack[i]->hide();
+        txtDescription[i]->hide();
     }
     btnStatus.resize(1);
     btnStatusBack.resize(1);
@@ -654,21 +654,31 @@ void frmClient::orderCleared()
 void frmClient::addGarmentRow(int i)
 {
     const GarmentRow &row = m_station->row(i);
-    const QString tag = row.rowPK;
+    if (m_rowPool.size() < size_t(i)) {
+        RowControls c;
+        c.status = makeButton(Frame2, rowLook(), QString());
+        c.back = makeButton(Frame2, rowLook(), texts::kReturnedCaption);
+        c.note = makeBox(Frame2, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        c.note->setFrame(false);
+        c.status->setObjectName(QStringLiteral("btnStatus%1").arg(i));
+        c.back->setObjectName(QStringLiteral("btnStatusBack%1").arg(i));
+        c.note->setObjectName(QStringLiteral("txtDescription%1").arg(i));
+        connect(c.status, &btnMetroStyle::Click, this, [this, i] { m_station->pressStatus(i); });
+        connect(c.back, &btnMetroStyle::Click, this, [this, i] { m_station->pressReturned(i); });
+        connect(c.note, &QLineEdit::textEdited, this, [this, i](const QString &t) { m_station->setNote(i, t); });
+        m_rowPool.push_back(c);
+    }
+    const RowControls &c = m_rowPool[size_t(i) - 1];
+    c.status->setCaption(row.caption);
+    c.status->setProperty("Tag", row.rowPK);
+    c.status->setSelected(row.done);
+    c.back->setProperty("Tag", row.rowPK);
+    c.back->setSelected(row.returned);
+    c.note->setProperty("Tag", row.rowPK);
+    c.note->setText(row.note);
+    c.note->setCursorPosition(0);
 
-    auto *status = makeButton(Frame2, rowLook(), row.caption);
-    status->setProperty("Tag", tag);
-    status->setSelected(row.done);
-    auto *back = makeButton(Frame2, rowLook(), texts::kReturnedCaption);
-    back->setProperty("Tag", tag);
-    back->setSelected(row.returned);
-    auto *note = makeBox(Frame2, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    note->setFrame(false);
-    note->setProperty("Tag", tag);
-    note->setText(row.note);
-    note->setCursorPosition(0);
-
-    // A copy takes size and left edge from index 0 as it is now, and sits a
+    // A row takes size and left edge from index 0 as it is now, and sits a
     // row height and a gap below the previous row.
     const QRectF &s0 = statusTwips[0], &b0 = backTwips[0], &n0 = noteTwips[0];
     const QRectF &sp = statusTwips.back(), &bp = backTwips.back();
@@ -676,17 +686,13 @@ void frmClient::addGarmentRow(int i)
     backTwips.emplace_back(b0.left(), bp.top() + bp.height() + kRowGap, b0.width(), b0.height());
     noteTwips.emplace_back(n0.left(), bp.top() + bp.height() + kRowGap, n0.width(), n0.height());
 
-    connect(status, &btnMetroStyle::Click, this, [this, i] { m_station->pressStatus(i); });
-    connect(back, &btnMetroStyle::Click, this, [this, i] { m_station->pressReturned(i); });
-    connect(note, &QLineEdit::textEdited, this, [this, i](const QString &t) { m_station->setNote(i, t); });
-
-    btnStatus.push_back(status);
-    btnStatusBack.push_back(back);
-    txtDescription.push_back(note);
+    btnStatus.push_back(c.status);
+    btnStatusBack.push_back(c.back);
+    txtDescription.push_back(c.note);
     placeRow(btnStatus.size() - 1);
-    status->show();
-    back->show();
-    note->show();
+    c.status->show();
+    c.back->show();
+    c.note->show();
 }
 
 void frmClient::fitHeader()

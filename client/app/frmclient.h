@@ -119,6 +119,12 @@ private:
     bool routeScannerKey(QWidget *target, QKeyEvent *key);
     void fitHeader();
 
+    // Garment row controls outlive a load, hidden, and serve the next one:
+    // building 300 controls afresh for each large order costs more than the
+    // clerk's patience. Slot i always serves row i + 1, so its wiring holds.
+    struct RowControls { btnMetroStyle *status; btnMetroStyle *back; QLineEdit *note; };
+    std::vector<RowControls> m_rowPool;
+
     QString m_programFolder;
     QString m_regKeyName;
     QSize m_screenOverride;

@@ -156,6 +156,20 @@ bool createPostgresShop(const QString &databaseName, QString *serverLine, QStrin
     return ok;
 }
 
+bool copyPostgresShop(const QString &templateName, const QString &databaseName, QString *error)
+{
+    bool ok;
+    const QString admin = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = pgConnection(admin, QStringLiteral("postgres"));
+        ok = db.open();
+        ok = ok && exec(db, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(databaseName), {}, error);
+        ok = ok && exec(db, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(databaseName, templateName), {}, error);
+    }
+    QSqlDatabase::removeDatabase(admin);
+    return ok;
+}
+
 namespace {
 
 // A null QString binds as NULL; the shop's text columns hold empty text.

@@ -23,6 +23,9 @@ bool postgresAvailable(QString *why);
 /// Creates a new database on that server, the shop schema and the test
 /// orders; *serverLine is the "win.ini" line that reaches it.
 bool createPostgresShop(const QString &databaseName, QString *serverLine, QString *error);
+/// A copy of a shop made by createPostgresShop (the server copies files:
+/// much faster than building it again).
+bool copyPostgresShop(const QString &templateName, const QString &databaseName, QString *error);
 
 /// Runs a schema script (statements ending in ';' at a line end).
 bool runScript(QSqlDatabase db, const QString &path, QString *error);

@@ -101,7 +101,18 @@ void TestStationWindow::initTestCase()
                 QFAIL(qPrintable(QStringLiteral("PostgreSQL is required but not reachable: ") + why));
             QSKIP(qPrintable(QStringLiteral("PostgreSQL not available: ") + why));
         }
+        QString error;
+        QVERIFY2(testshop::createPostgresShop(QStringLiteral("station_test_template"), &m_serverLine, &error),
+                 qPrintable(error));
     }
+}
+
+// Tests of things the backend does not change run on SQLite only.
+static bool sqliteOnly(const char *function)
+{
+    static const QSet<QByteArray> names = {"startUpConfiguration", "missingRegistryKeyStoresNothing",
+                                          "layoutAt1024x768", "screenshots"};
+    return names.contains(QByteArray(function));
 }
 
 void TestStationWindow::openCheckConnection()
@@ -132,8 +143,11 @@ void TestStationWindow::init()
 {
     ++m_seq;
     QString error;
+    if (m_pg && sqliteOnly(QTest::currentTestFunction()))
+        return;
     if (m_pg) {
-        QVERIFY2(testshop::createPostgresShop(QStringLiteral("station_test_%1").arg(m_seq), &m_serverLine, &error),
+        QVERIFY2(testshop::copyPostgresShop(QStringLiteral("station_test_template"),
+                                            QStringLiteral("station_test_%1").arg(m_seq), &error),
                  qPrintable(error));
     } else {
         const QString folder = QDir(m_tmp.path()).filePath(QStringLiteral("shop%1").arg(m_seq));
