@@ -492,6 +492,24 @@ void XPStyleButton::writeProperties(shop::PropertyBag &bag) const
     bag.writeProperty(QStringLiteral("XPBtnStyle"), PropValue::int32(d->scheme), PropValue::int32(0));
 }
 
+QString XPStyleButton::saveSettings() const
+{
+    shop::PropertyBag bag;
+    writeProperties(bag);
+    return bag.toText();
+}
+
+QString XPStyleButton::loadSettings(const QString &text)
+{
+    QString error;
+    const auto bag = shop::PropertyBag::fromText(text, &error);
+    if (!bag)
+        return error;
+    if (!readProperties(*bag, &error))
+        return error.isEmpty() ? QStringLiteral("the settings could not be applied") : error;
+    return QString();
+}
+
 // ---- input ------------------------------------------------------------------
 
 bool XPStyleButton::isOutside(float x, float y) const

@@ -116,6 +116,12 @@ public:
     /// value has the wrong type, leaving what was read before it applied.
     bool readProperties(const shop::PropertyBag &bag, QString *error = nullptr);
     void writeProperties(shop::PropertyBag &bag) const;
+    /// The same settings as the bag's text, for hosts that hold the control
+    /// only as a QWidget (a container keeping them in its form file).
+    Q_INVOKABLE QString saveSettings() const;
+    /// Reads settings text; returns "" or why it stopped (text that is no
+    /// settings text, or the key whose value has the wrong type).
+    Q_INVOKABLE QString loadSettings(const QString &text);
     /// The container's font, the default of the saved caption font.
     QFont ambientFont() const;
 

@@ -427,20 +427,33 @@ bool HostForm::setFormText(const QString &text, QString *error)
         }
         w->hide();
         built << w;
-        bool ok = true;
-        const double left = p.place.readProperty(QStringLiteral("Left"), shop::PropValue::single(0)).toDouble(&ok);
-        const double top = p.place.readProperty(QStringLiteral("Top"), shop::PropValue::single(0)).toDouble(&ok);
-        const QRectF natural = geometryTwips(w);
-        const double width = p.place.readProperty(QStringLiteral("Width"), shop::PropValue::real(natural.width())).toDouble(&ok);
-        const double height = p.place.readProperty(QStringLiteral("Height"), shop::PropValue::real(natural.height())).toDouble(&ok);
-        setGeometryTwips(w, QRectF(left, top, width, height));
-        if (p.place.contains(QStringLiteral("Tag")))
-            w->setProperty("Tag", p.place.readProperty(QStringLiteral("Tag")).toString());
         if (!loadSettings(w, p.settings, &why)) {
             discard();
             return fail(p.firstSettingsLine ? p.firstSettingsLine : p.line,
                         QStringLiteral("%1 refused its settings: %2").arg(p.name, why));
         }
+        // The place comes last, as a container sizes a control after it read
+        // its settings: a picture that sizes the button must not win over
+        // the size the form kept.
+        bool allOk = true;
+        auto number = [&](const char *key, double fallback) {
+            bool ok = false;
+            const double v = p.place.readProperty(QLatin1String(key), shop::PropValue::real(fallback)).toDouble(&ok);
+            allOk = allOk && ok;
+            return v;
+        };
+        const QRectF natural = geometryTwips(w);
+        const double left = number("Left", 0);
+        const double top = number("Top", 0);
+        const double width = number("Width", natural.width());
+        const double height = number("Height", natural.height());
+        if (!allOk || width < 0 || height < 0) {
+            discard();
+            return fail(p.line, QStringLiteral("the place of %1 is not a number of twips").arg(p.name));
+        }
+        setGeometryTwips(w, QRectF(left, top, width, height));
+        if (p.place.contains(QStringLiteral("Tag")))
+            w->setProperty("Tag", p.place.readProperty(QStringLiteral("Tag")).toString());
     }
 
     clear();

@@ -18,6 +18,9 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTimer>
+#include <QWindow>
+#include <QtTest/QTest>
+#include <QUrl>
 #include <QWidget>
 
 namespace controlhost {
@@ -229,8 +232,20 @@ void ScriptHost::noteError(const QJSValue &exception, const QString &where)
 {
     if (!m_error.isEmpty())
         return; // the first failure is the one worth reading
-    const QString file = exception.property(QStringLiteral("fileName")).toString();
-    const int line = exception.property(QStringLiteral("lineNumber")).toInt();
+    QString file = exception.property(QStringLiteral("fileName")).toString();
+    int line = exception.property(QStringLiteral("lineNumber")).toInt();
+    // A failed check is thrown inside the helpers, which have no file: the
+    // line worth showing is the first frame of the script itself.
+    const QStringList frames = exception.property(QStringLiteral("stack")).toString().split(QLatin1Char('\n'));
+    for (const QString &frame : frames) {
+        const QString where = frame.section(QLatin1Char('@'), -1);
+        const QString frameFile = where.section(QLatin1Char(':'), 0, -2);
+        if (!frameFile.isEmpty()) {
+            file = QUrl(frameFile).isLocalFile() ? QUrl(frameFile).toLocalFile() : frameFile;
+            line = where.section(QLatin1Char(':'), -1).toInt();
+            break;
+        }
+    }
     QString text = exception.property(QStringLiteral("message")).toString();
     if (text.isEmpty())
         text = exception.toString();
@@ -601,31 +616,31 @@ void ScriptBridge::log(const QString &text) { m_host.appendLog(QStringLiteral("#
 
 void ScriptBridge::mouse(int type, const QString &control, int button, int buttons, double x, double y, int shift)
 {
+    Q_UNUSED(buttons);
     QWidget *w = need(control);
     if (!w) return;
-    const QPointF at = (x < 0 || y < 0) ? QPointF(w->rect().center())
-                                        : shop::twips::toPixelsF(QPointF(x, y));
-    // The event goes to the innermost widget under the point (a list inside
-    // the printer list, say), as a real pointer's would.
-    QWidget *target = w->childAt(at.toPoint());
-    if (!target) target = w;
-    const QPointF local = target->mapFrom(w, at);
-    auto qtButton = [](int b) {
-        Qt::MouseButtons out;
-        if (b & 1) out |= Qt::LeftButton;
-        if (b & 2) out |= Qt::RightButton;
-        if (b & 4) out |= Qt::MiddleButton;
-        return out;
-    };
+    QWidget *top = w->window();
+    QWindow *window = top->windowHandle();
+    if (!window || !top->isVisible()) {
+        fail(QStringLiteral("%1 is not on a shown form").arg(control));
+        return;
+    }
+    const QPointF at = (x < 0 || y < 0) ? QPointF(w->rect().center()) : shop::twips::toPixelsF(QPointF(x, y));
+    // Through the window, as the window system delivers it: Qt then gives
+    // the focus on a press, keeps sending a drag to the widget it began
+    // on and picks the innermost widget under the point.
+    const QPoint inWindow = w->mapTo(top, at.toPoint());
     Qt::KeyboardModifiers mods;
     if (shift & 1) mods |= Qt::ShiftModifier;
     if (shift & 2) mods |= Qt::ControlModifier;
     if (shift & 4) mods |= Qt::AltModifier;
-    const Qt::MouseButton single = Qt::MouseButton(int(qtButton(button)));
-    QMouseEvent e(QEvent::Type(type), local, target->window()->mapFromGlobal(target->mapToGlobal(local)),
-                  target->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : single,
-                  qtButton(buttons), mods);
-    QApplication::sendEvent(target, &e);
+    const Qt::MouseButton b = button == 2 ? Qt::RightButton : button == 4 ? Qt::MiddleButton : Qt::LeftButton;
+    if (type == QEvent::MouseButtonPress)
+        QTest::mousePress(window, b, mods, inWindow);
+    else if (type == QEvent::MouseButtonRelease)
+        QTest::mouseRelease(window, b, mods, inWindow);
+    else
+        QTest::mouseMove(window, inWindow);
 }
 
 void ScriptBridge::mouseDown(const QString &c, int button, double x, double y, int shift)
@@ -658,16 +673,18 @@ void ScriptBridge::keyEvent(int type, const QString &control, const QString &key
         fail(QStringLiteral("\"%1\" is not a key (\"Space\", \"Return\", \"Alt+S\", \"F2\")").arg(key));
         return;
     }
+    QWindow *window = w->window()->windowHandle();
+    if (!window || !w->window()->isVisible()) {
+        fail(QStringLiteral("%1 is not on a shown form").arg(control));
+        return;
+    }
+    // Keys go to the window like typed keys: to the widget with the focus,
+    // through the window's shortcuts (access keys) first.
     const QKeyCombination k = seq[0];
-    QString text;
-    if (k.key() == Qt::Key_Space) text = QStringLiteral(" ");
-    else if (k.key() == Qt::Key_Return) text = QStringLiteral("\r");
-    else if (k.key() >= Qt::Key_A && k.key() <= Qt::Key_Z && !(k.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        text = QChar(k.key()).toLower();
-    else if (k.key() >= Qt::Key_0 && k.key() <= Qt::Key_9) text = QChar(k.key());
-    QWidget *target = w->focusWidget() && w->isAncestorOf(w->focusWidget()) ? w->focusWidget() : w;
-    QKeyEvent e(QEvent::Type(type), k.key(), k.keyboardModifiers(), text);
-    QApplication::sendEvent(target, &e);
+    if (type == QEvent::KeyPress)
+        QTest::keyPress(window, k.key(), k.keyboardModifiers());
+    else
+        QTest::keyRelease(window, k.key(), k.keyboardModifiers());
 }
 
 void ScriptBridge::keyDown(const QString &c, const QString &key) { keyEvent(QEvent::KeyPress, c, key); }
@@ -680,6 +697,12 @@ void ScriptBridge::key(const QString &c, const QString &k)
 
 void ScriptBridge::focus(const QString &control)
 {
+    if (control.isEmpty()) { // no control keeps the focus
+        if (QWidget *f = QApplication::focusWidget())
+            f->clearFocus();
+        QApplication::processEvents();
+        return;
+    }
     if (QWidget *w = need(control)) {
         w->window()->activateWindow();
         w->setFocus(Qt::OtherFocusReason);
@@ -699,7 +722,15 @@ void ScriptBridge::screenshot(const QString &control, const QString &path)
     QWidget *w = control.isEmpty() ? static_cast<QWidget *>(&m_form) : need(control);
     if (!w) return;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!w->grab().save(path))
+    QRect area = w->rect();
+    if (w == &m_form) { // the controls with a margin, not the empty rest of the form
+        QRect bounds;
+        for (const QString &n : m_form.controlNames())
+            bounds |= m_form.control(n)->geometry();
+        if (!bounds.isEmpty())
+            area = bounds.adjusted(-8, -8, 8, 8) & m_form.rect();
+    }
+    if (!w->grab(area).save(path))
         fail(QStringLiteral("%1: the picture could not be written").arg(path));
 }
 
