@@ -99,7 +99,11 @@ DesignerWindow::DesignerWindow(shop::report::Report report, shop::report::DataSe
     updatePreviewNow();
 }
 
-DesignerWindow::~DesignerWindow() = default;
+DesignerWindow::~DesignerWindow()
+{
+    m_scene->disconnect(this);
+    m_doc->disconnect(this);
+}
 
 void DesignerWindow::buildActions()
 {

@@ -276,6 +276,13 @@ DesignScene::DesignScene(DesignDocument *doc, QObject *parent) : QGraphicsScene(
     });
 }
 
+DesignScene::~DesignScene()
+{
+    // The items go in the base destructor, each telling of a changed
+    // selection to a window that is half gone.
+    blockSignals(true);
+}
+
 void DesignScene::setCurrentPage(int page)
 {
     const bool changed = page != m_page;

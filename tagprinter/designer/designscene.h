@@ -70,6 +70,7 @@ class DesignScene : public QGraphicsScene
     Q_OBJECT
 public:
     explicit DesignScene(DesignDocument *doc, QObject *parent = nullptr);
+    ~DesignScene() override;
 
     DesignDocument *document() const { return m_doc; }
     int currentPage() const { return m_page; }
