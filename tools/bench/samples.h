@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <vector>
+
+namespace bench {
+
+/// Wall times of the runs of one figure, in milliseconds.
+class Samples
+{
+public:
+    void add(double ms) { m_ms.push_back(ms); }
+    int count() const { return int(m_ms.size()); }
+    bool isEmpty() const { return m_ms.empty(); }
+    /// Nearest-rank percentile (p in 0..100); with few runs p99 is the slowest.
+    double percentile(double p) const;
+    double p50() const { return percentile(50); }
+    double p99() const { return percentile(99); }
+
+private:
+    std::vector<double> m_ms;
+};
+
+/// Milliseconds since a monotonic start point, with sub-microsecond resolution.
+class Stopwatch
+{
+public:
+    Stopwatch();
+    double ms() const;
+
+private:
+    long long m_startNs;
+};
+
+} // namespace bench
