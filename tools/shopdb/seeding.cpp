@@ -141,6 +141,40 @@ const char *const kStreets[] = {"تهران، خیابان ولیعصر، کوچ
                                 "تهران، سعادت آباد، خیابان سرو، پلاک ۴",
                                 "تهران، نارمک، خیابان گلبرگ، پلاک ۷۳", ""};
 
+// Converted once: a large shop names a garment and a colour a million times.
+const QStringList &clothes()
+{
+    static const QStringList list = [] {
+        QStringList l;
+        for (const char *n : kClothes)
+            l << QString::fromUtf8(n);
+        return l;
+    }();
+    return list;
+}
+
+const QStringList &colours()
+{
+    static const QStringList list = [] {
+        QStringList l;
+        for (const char *n : kColours)
+            l << QString::fromUtf8(n);
+        return l;
+    }();
+    return list;
+}
+
+const QStringList &serviceNames()
+{
+    static const QStringList list = [] {
+        QStringList l;
+        for (const char *n : kServices)
+            l << QString::fromUtf8(n);
+        return l;
+    }();
+    return list;
+}
+
 QString solarDate(const QDate &day)
 {
     return modCalendar::ToSolarDate(day);
@@ -186,7 +220,7 @@ struct Writer {
         const QString dateIn = solarDate(in);
         const QString deliveryDate = solarDate(in.addDays(3));
         qint64 sum = 0;
-        QStringList clothes;
+        QStringList clothing;
         bool allDone = !o.garments.isEmpty();
         int colourRow = 0;
         for (const Garment &g : o.garments) {
@@ -198,21 +232,17 @@ struct Writer {
                 return p;
             }();
             sum += price;
-            clothes << g.cloth;
+            clothing << g.cloth;
             allDone = allDone && g.done;
-            const int clothIndex = int(std::find_if(std::begin(kClothes), std::end(kClothes),
-                                                    [&](const char *n) { return u8(n) == g.cloth; })
-                                       - std::begin(kClothes));
-            const int colourIndex = int(std::find_if(std::begin(kColours), std::end(kColours),
-                                                     [&](const char *n) { return u8(n) == g.colour; })
-                                        - std::begin(kColours));
+            const int clothIndex = int(clothes().indexOf(g.cloth));
+            const int colourIndex = int(colours().indexOf(g.colour));
             if (!color.add({++rowPk, colourRow, clothIndex + 1, g.cloth, colourRow, colourIndex + 1, g.colour,
                             g.description, o.number, factorId, price, 0, g.done, g.returned, g.note,
                             deliveryDate},
                            error))
                 return false;
             for (int s : g.services) {
-                if (!service.add({++servicePk, factorId, colourRow, s + 1, u8(kServices[s]), kServicePrices[s]},
+                if (!service.add({++servicePk, factorId, colourRow, s + 1, serviceNames().at(s), kServicePrices[s]},
                                  error))
                     return false;
             }
@@ -223,7 +253,7 @@ struct Writer {
         if (!sell.add({factorId, o.number, o.year, dateIn, time, deliveryDate, QStringLiteral("18:00"), c.id,
                        c.name, c.phone, c.address,
                        QString::number(o.garments.size()) + QStringLiteral(" قلم"), sum, off, QString(),
-                       clothes.join(QStringLiteral("، ")), 0, o.delivered ? 1 : 0, allDone ? 1 : 0,
+                       clothing.join(QStringLiteral("، ")), 0, o.delivered ? 1 : 0, allDone ? 1 : 0,
                        o.delivered ? 1 : 0, 0},
                       error))
             return false;
@@ -387,8 +417,8 @@ bool seedDemo(ShopConnection &db, const QDate &today, QString *error)
         const int count = 1 + int(rng.bounded(4));
         for (int i = 0; i < count; ++i) {
             Garment g;
-            g.cloth = u8(kClothes[rng.bounded(int(std::size(kClothes)))]);
-            g.colour = u8(kColours[rng.bounded(int(std::size(kColours)))]);
+            g.cloth = clothes().at(rng.bounded(int(clothes().size())));
+            g.colour = colours().at(rng.bounded(int(colours().size())));
             g.services = {int(rng.bounded(2)) == 0 ? 0 : 4};
             if (rng.bounded(2))
                 g.services << 1;
@@ -468,8 +498,8 @@ bool seedOrders(ShopConnection &db, int orders, const QDate &today, const Progre
                     bool all = true;
                     for (int i = 0; i < count; ++i) {
                         Garment g;
-                        g.cloth = u8(kClothes[rng.bounded(int(std::size(kClothes)))]);
-                        g.colour = u8(kColours[rng.bounded(int(std::size(kColours)))]);
+                        g.cloth = clothes().at(rng.bounded(int(clothes().size())));
+                        g.colour = colours().at(rng.bounded(int(colours().size())));
                         g.services = {rng.bounded(3) == 0 ? 4 : 0};
                         if (rng.bounded(2))
                             g.services << 1;
