@@ -20,6 +20,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -47,6 +49,9 @@ DesignerWindow::DesignerWindow(shop::report::Report report, shop::report::DataSe
     propertyScroll->setWidget(m_properties);
     propertyScroll->setWidgetResizable(true);
     propertyScroll->setFrameShape(QFrame::NoFrame);
+    propertyScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    propertyScroll->setMinimumWidth(m_properties->sizeHint().width()
+                                    + propertyScroll->verticalScrollBar()->sizeHint().width());
     auto *propertyDock = new QDockWidget(tr("Properties"), this);
     propertyDock->setObjectName(QStringLiteral("propertyDock"));
     propertyDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
@@ -165,6 +170,21 @@ void DesignerWindow::buildActions()
     snap->setChecked(m_scene->snapToGrid());
     connect(snap, &QAction::toggled, m_scene, &DesignScene::setSnapToGrid);
 
+    const auto icon = [this](QStyle::StandardPixmap p) { return style()->standardIcon(p, nullptr, this); };
+    save->setIcon(icon(QStyle::SP_DialogSaveButton));
+    undo->setIcon(icon(QStyle::SP_ArrowBack));
+    redo->setIcon(icon(QStyle::SP_ArrowForward));
+    addText->setIcon(icon(QStyle::SP_FileIcon));
+    remove->setIcon(icon(QStyle::SP_TrashIcon));
+    pageSettings->setIcon(icon(QStyle::SP_FileDialogDetailedView));
+
+    // Short toolbar labels, so the bar fits beside the page list.
+    zoomOut->setIconText(QStringLiteral("\u2212"));
+    zoomIn->setIconText(QStringLiteral("+"));
+    pageSettings->setIconText(tr("Page"));
+    showData->setIconText(tr("Data"));
+    snap->setIconText(tr("Snap"));
+
     QMenu *file = menuBar()->addMenu(tr("&File"));
     file->addActions({save, saveAsAction});
     file->addSeparator();
@@ -183,6 +203,7 @@ void DesignerWindow::buildActions()
     QToolBar *bar = addToolBar(tr("Design"));
     bar->setObjectName(QStringLiteral("designToolBar"));
     bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->addActions({save, undo, redo});
     bar->addSeparator();
     bar->addActions({addText, remove});
@@ -192,7 +213,7 @@ void DesignerWindow::buildActions()
     bar->addSeparator();
     bar->addAction(zoomOut);
     bar->addWidget(m_zoomLabel);
-    bar->addActions({zoomIn, trueSize});
+    bar->addAction(zoomIn);
     bar->addSeparator();
     bar->addActions({showData, snap});
 }

@@ -3,6 +3,7 @@
 #include "report/renderer.h"
 
 #include <QGraphicsSceneMouseEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -146,8 +147,24 @@ void TextObjectItem::paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidge
     const auto *doc = m_scene->document();
     const TextObject &o = doc->object(m_scene->currentPage(), m_index);
     const QRectF box(QPointF(0, 0), m_size);
+    const QString text = m_scene->designText(o);
     p->save();
-    shop::report::paintText(*p, box, o, m_scene->designText(o));
+    if (o.isDataField() && !m_scene->showData()) {
+        // A field's name is usually longer than what it shows (a number in
+        // 48 pt); drawn smaller to fit on one line, it stays readable.
+        TextObject shown = o;
+        shown.wordWrap = false;
+        QFont f = shop::report::toQFont(o.font);
+        f.setPixelSize(100);
+        const double advance = QFontMetricsF(f).horizontalAdvance(text);  // per 100 px of size
+        if (advance > 0) {
+            const double fitsPt = box.width() * 72.0 / 25.4 * 100.0 / advance * 0.95;
+            shown.font.pointSize = qMin(o.font.pointSize, fitsPt);
+        }
+        shop::report::paintText(*p, box, shown, text);
+    } else {
+        shop::report::paintText(*p, box, o, text);
+    }
     p->restore();
 
     p->setBrush(Qt::NoBrush);
@@ -348,10 +365,10 @@ QString DesignScene::designText(const TextObject &o) const
 {
     if (m_showData)
         return shop::report::objectText(o, &m_doc->data(), 0);
-    if (o.isDataField()) {
-        const QString set = o.dataSet.isEmpty() ? m_doc->report().dataSetName : o.dataSet;
-        return QStringLiteral("[%1.\"%2\"]").arg(set, o.dataField);
-    }
+    // A bound box shows its field's bare name: the full reference in a big
+    // face would shrink and clip to something unreadable.
+    if (o.isDataField())
+        return QStringLiteral("[%1]").arg(o.dataField);
     return o.text;
 }
 
