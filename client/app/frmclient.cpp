@@ -411,6 +411,7 @@ void frmClient::buildBottomBar()
     lblError = makeLabel(Frame1, QString(), kWhite, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     lblError->setObjectName(QStringLiteral("lblError"));
     lblError->setFont(tahoma(10));
+    lblError->setContentsMargins(6, 0, 6, 0);
     fill(lblError, kErrorBack);
     lblError->hide();
     m_errorTimer = new QTimer(this);
@@ -447,7 +448,7 @@ bool frmClient::startUp(QString *error)
     QString listError;
     struct Capture : StationListener {
         QString *out;
-        void stationError(const QString &m) override { *out = m; }
+        void stationError(const QString &m, const QString &detail) override { *out = m + QStringLiteral(": ") + detail; }
     } capture;
     capture.out = &listError;
     m_station->setListener(&capture);
@@ -472,7 +473,7 @@ bool frmClient::startUp(QString *error)
         // The clerk is not stopped by a label, but a label that did not come
         // out must not look as if it had.
         if (!result.ok && result.action != shop::labels::LabelAction::Nothing)
-            stationError(QStringLiteral("label not printed: ") + result.detail);
+            stationError(QStringLiteral(u"برچسب چاپ نشد"), result.detail);
     });
 #endif
 
@@ -546,7 +547,10 @@ void frmClient::applyLayout()
     place(btnPrint, l.btnPrint);
     place(chkBarcode, l.chkBarcode);
     place(lblCount, l.lblCount);
-    place(lblError, l.lblCount);
+    // The error line takes the count's place but never covers the buttons or the check box.
+    QRectF errorRect = l.lblCount;
+    errorRect.setLeft(std::max(errorRect.left(), l.chkBarcode.right() + 60));
+    place(lblError, errorRect);
     placeLine(Line2, l.line2);
     lblError->raise();
 }
@@ -766,10 +770,12 @@ void frmClient::yearChanged(const QString &year)
     txtAccountingYear->setText(year);
 }
 
-void frmClient::stationError(const QString &message)
+void frmClient::stationError(const QString &message, const QString &detail)
 {
-    lblError->setText(message);
-    lblError->setToolTip(message);
+    qWarning("station: %s (%s)", qPrintable(message), qPrintable(detail));
+    const QString line = QStringLiteral(u"خطا: ") + message;
+    lblError->setText(lblError->fontMetrics().elidedText(line, Qt::ElideRight, lblError->width() - 16));
+    lblError->setToolTip(detail);
     lblError->show();
     lblError->raise();
     m_errorTimer->start();

@@ -103,7 +103,7 @@ private:
     void rowsChanged() override;
     void countChanged() override;
     void yearChanged(const QString &year) override;
-    void stationError(const QString &message) override;
+    void stationError(const QString &message, const QString &detail) override;
 
     void buildMenu();
     void buildGarmentArea();

@@ -22,6 +22,8 @@ int main(int argc, char **argv)
     station::frmClient window(folder);
     QString error;
     if (!window.startUp(&error)) {
+        // Also for the log of a station started by a script.
+        qCritical("Client cannot start: %s", qPrintable(error));
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Mirdas"), error, QMessageBox::Ok);
         box.setLayoutDirection(Qt::LeftToRight);
         box.exec();

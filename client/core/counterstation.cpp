@@ -40,7 +40,7 @@ bool CounterStation::beginAction()
         m_failed = false;
         m_db.close();
         if (!m_db.open()) {
-            reportError(QStringLiteral("database"), m_db.lastError());
+            reportError(QStringLiteral(u"اتصال به بانک اطلاعات برقرار نشد"), m_db.lastError());
             return false;
         }
     }
@@ -50,9 +50,8 @@ bool CounterStation::beginAction()
 void CounterStation::reportError(const QString &what, const QString &detail)
 {
     m_failed = true;
-    const QString message = detail.isEmpty() ? what : what + QStringLiteral(": ") + detail.simplified();
     if (m_listener)
-        m_listener->stationError(message);
+        m_listener->stationError(what, detail.simplified());
 }
 
 QString CounterStation::filterTag(int filter)
@@ -81,7 +80,7 @@ std::optional<QStringList> CounterStation::filterList(int filter)
     beginAction();
     const auto rows = st::selectOrderNumbersByStatus(m_db, filterTag(filter));
     if (!rows.ok())
-        reportError(QStringLiteral("order list"), rows.error());
+        reportError(QStringLiteral(u"فهرست فاکتورها خوانده نشد"), rows.error());
     return firstColumn(rows);
 }
 
@@ -90,7 +89,7 @@ std::optional<QStringList> CounterStation::dateList(const QString &date)
     beginAction();
     const auto rows = st::selectOrderNumbersByDate(m_db, filterTag(m_currentFilter), date);
     if (!rows.ok())
-        reportError(QStringLiteral("order list by date"), rows.error());
+        reportError(QStringLiteral(u"فهرست فاکتورهاي تاريخ خوانده نشد"), rows.error());
     return firstColumn(rows);
 }
 
@@ -106,7 +105,7 @@ bool CounterStation::loadFactor(const QString &number)
     const QString id = factorId(m_year, number);
     const auto header = st::selectOrderHeader(m_db, id);
     if (!header.ok())
-        reportError(QStringLiteral("order"), header.error());
+        reportError(QStringLiteral(u"فاکتور خوانده نشد"), header.error());
     if (header.size() != 1)
         return false;
 
@@ -120,7 +119,7 @@ bool CounterStation::loadFactor(const QString &number)
 
     const auto garments = st::selectGarmentRows(m_db, id);
     if (!garments.ok())
-        reportError(QStringLiteral("garments"), garments.error());
+        reportError(QStringLiteral(u"البسه فاکتور خوانده نشد"), garments.error());
     m_rows.reserve(garments.size());
     for (int i = 0; i < garments.size(); ++i) {
         GarmentRow row;
@@ -130,7 +129,7 @@ bool CounterStation::loadFactor(const QString &number)
                        garments.text(i, 16)};
         const auto services = st::selectGarmentServices(m_db, id, garments.value(i, 4));
         if (!services.ok())
-            reportError(QStringLiteral("services"), services.error());
+            reportError(QStringLiteral(u"خدمات البسه خوانده نشد"), services.error());
         QStringList names;
         for (int s = 0; s < services.size(); ++s)
             names.append(services.text(s, 4));
@@ -160,17 +159,17 @@ bool CounterStation::updateFactor(const GarmentRow &row, bool done, bool returne
 {
     const auto stored = st::updateGarmentStatus(m_db, row.rowPK, done, returned, row.note);
     if (!stored.ok) {
-        reportError(QStringLiteral("garment %1 not stored").arg(row.rowPK), stored.error);
+        reportError(QStringLiteral(u"وضعيت رديف %1 ذخيره نشد").arg(row.rowPK), stored.error);
         return false;
     }
     if (stored.rowsAffected == 0) {
-        reportError(QStringLiteral("garment %1 not stored").arg(row.rowPK),
+        reportError(QStringLiteral(u"وضعيت رديف %1 ذخيره نشد").arg(row.rowPK),
                     QStringLiteral("the row is no longer in the database"));
         return false;
     }
     const auto logged = st::appendStatusLog(m_db, row.rowPK, done, returned, row.note);
     if (!logged.ok)
-        reportError(QStringLiteral("garment %1 stored, log row not written").arg(row.rowPK), logged.error);
+        reportError(QStringLiteral(u"رديف %1 ذخيره شد ولي در گزارش ثبت نشد").arg(row.rowPK), logged.error);
     return true;
 }
 
@@ -178,11 +177,11 @@ bool CounterStation::updateFactorAll(const GarmentRow &row, bool done, bool retu
 {
     const auto stored = st::updateGarmentFlags(m_db, row.rowPK, done, returned);
     if (!stored.ok) {
-        reportError(QStringLiteral("garment %1 not stored").arg(row.rowPK), stored.error);
+        reportError(QStringLiteral(u"وضعيت رديف %1 ذخيره نشد").arg(row.rowPK), stored.error);
         return false;
     }
     if (stored.rowsAffected == 0) {
-        reportError(QStringLiteral("garment %1 not stored").arg(row.rowPK),
+        reportError(QStringLiteral(u"وضعيت رديف %1 ذخيره نشد").arg(row.rowPK),
                     QStringLiteral("the row is no longer in the database"));
         return false;
     }
@@ -264,7 +263,7 @@ std::optional<QString> CounterStation::readSetting(const QString &table, const Q
     QString error;
     auto value = shopdb::ReadSetting(m_db, table, column, {}, {}, false, &error);
     if (!value)
-        reportError(QStringLiteral("setting %1 not read").arg(column), error);
+        reportError(QStringLiteral(u"تنظيم %1 خوانده نشد؛ پيامک ثبت نشد").arg(column), error);
     return value;
 }
 
@@ -282,7 +281,7 @@ void CounterStation::queueReadyNotice()
     if (withDetails) {
         const auto sum = st::selectOrderTotal(m_db, factorId(m_year, m_currentFactorNumber));
         if (!sum) {
-            reportError(QStringLiteral("order total not read"), m_db.lastError());
+            reportError(QStringLiteral(u"جمع فاکتور خوانده نشد؛ پيامک ثبت نشد"), m_db.lastError());
             return;
         }
         total = *sum;
@@ -292,7 +291,7 @@ void CounterStation::queueReadyNotice()
                                                 modCalendar::ToSolarDate(QDate::currentDate()),
                                                 requestTimeText(QTime::currentTime()), m_currentFactorNumber);
     if (!queued.ok) {
-        reportError(QStringLiteral("ready notice not queued"), queued.error);
+        reportError(QStringLiteral(u"پيامک آماده بودن ثبت نشد"), queued.error);
         return;
     }
     saveSms(factorId(m_year, m_currentFactorNumber), kItemReadyTitle, m_currentMobile);
@@ -304,7 +303,7 @@ bool CounterStation::saveSms(const QString &id, const QString &title, const QStr
         return false;
     const auto saved = st::appendMessageEvent(m_db, id, title, mobile);
     if (!saved.ok)
-        reportError(QStringLiteral("message event not written"), saved.error);
+        reportError(QStringLiteral(u"رويداد پيامک ثبت نشد"), saved.error);
     return saved.ok;
 }
 
@@ -312,7 +311,7 @@ void CounterStation::withdrawNotices()
 {
     const auto withdrawn = st::deletePendingNotices(m_db, m_currentFactorNumber);
     if (!withdrawn.ok)
-        reportError(QStringLiteral("pending notices not withdrawn"), withdrawn.error);
+        reportError(QStringLiteral(u"پيامک هاي قبلي حذف نشد"), withdrawn.error);
 }
 
 void CounterStation::countsValue()
@@ -327,7 +326,7 @@ std::optional<QString> CounterStation::findFacNumber(const QString &scanned)
 {
     const auto rows = st::selectGarmentByRowKey(m_db, scanned);
     if (!rows.ok())
-        reportError(QStringLiteral("garment lookup"), rows.error());
+        reportError(QStringLiteral(u"بارکد جستجو نشد"), rows.error());
     if (rows.size() != 1)
         return std::nullopt;
     return rows.text(0, 9);

@@ -65,8 +65,13 @@ public:
     virtual void rowsChanged() {}
     /// The ready count line changed.
     virtual void countChanged() {}
-    /// A step failed; the clerk sees a short line, work goes on.
-    virtual void stationError(const QString &message) { Q_UNUSED(message); }
+    /// A step failed; the clerk sees the short message, work goes on. The
+    /// detail (the driver's own words) is for the log and the curious.
+    virtual void stationError(const QString &message, const QString &detail)
+    {
+        Q_UNUSED(message);
+        Q_UNUSED(detail);
+    }
 };
 
 /// The counter's order logic: finding orders, loading one, marking its

@@ -838,7 +838,9 @@ void TestStationWindow::failedStoreWritesNothingFalse()
     click(w->btnStatus[1]);
     QVERIFY2(w->btnStatus[1]->Selected(), "the button keeps the state the database holds");
     QVERIFY(w->lblError->isVisible());
-    QVERIFY(!w->lblError->text().isEmpty());
+    QVERIFY(w->lblError->text().contains(QStringLiteral("801")));
+    if (!m_pg)
+        w->Frame1->grab().save(qEnvironmentVariable("SHOP_BINARY_DIR") + QStringLiteral("/screenshots/station-error-line.png"));
     QCOMPARE(rows("SELECT COUNT(*) FROM velmora.Client").value(0).value(0).toInt(), 0);
     QCOMPARE(rows("SELECT COUNT(*) FROM sms.RequestSendSMS").value(0).value(0).toInt(), 0);
     QCOMPARE(rows("SELECT COUNT(*) FROM sms.SMSBox").value(0).value(0).toInt(), 0);
