@@ -1109,7 +1109,7 @@ void PrinterListCtrl::saveProperties(shop::PropertyBag &bag) const
     bag.writeProperty(kKeyTabStop, shop::PropValue::int16(m_tabStop));
     bag.writeProperty(kKeyVisible, shop::PropValue::int32(m_visible));
     bag.writeProperty(kKeyFont, shop::PropValue::font(m_font));
-    const_cast<PrinterListCtrl *>(this)->m_dirty = false;
+    m_dirty = false;
 }
 
 PlResult PrinterListCtrl::loadProperties(const shop::PropertyBag &bag)
@@ -1152,6 +1152,23 @@ PlResult PrinterListCtrl::loadProperties(const shop::PropertyBag &bag)
     applyListStyle();
     update();
     return {};
+}
+
+QString PrinterListCtrl::saveSettings() const
+{
+    shop::PropertyBag bag;
+    saveProperties(bag);
+    return bag.toText();
+}
+
+QString PrinterListCtrl::loadSettings(const QString &text)
+{
+    QString error;
+    const std::optional<shop::PropertyBag> bag = shop::PropertyBag::fromText(text, &error);
+    if (!bag)
+        return error;
+    const PlResult r = loadProperties(*bag);
+    return r.ok() ? QString() : r.description;
 }
 
 // ---------------------------------------------------------------- dispatch

@@ -185,6 +185,10 @@ public:
     PlResult loadProperties(const shop::PropertyBag &bag);
     // Set by every successful put, cleared by saveProperties.
     bool isDirty() const { return m_dirty; }
+    // The same as readable text, for hosts that keep a form as text:
+    // loadSettings returns the reason for a refusal, empty when it loaded.
+    Q_INVOKABLE QString saveSettings() const;
+    Q_INVOKABLE QString loadSettings(const QString &text);
 
     // ---- window ----
     // Creates the list (and fills it when PlAutoLoad is set); showing the
@@ -287,7 +291,7 @@ private:
     qint32 m_autoLoad = 1;
     bool m_logToFile = true;
     bool m_displayErrorMessages = true;
-    bool m_dirty = false;
+    mutable bool m_dirty = false;
 
     // List window state.
     qint16 m_selectedIndex = 0;

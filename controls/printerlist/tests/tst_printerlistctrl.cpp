@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QLibrary>
 #include <QMenu>
 #include <QMessageBox>
@@ -628,6 +629,7 @@ void TestPrinterListCtrl::menuHandlerFailure()
     QVERIFY(a4 >= 0);
     QCOMPARE(run(QStringLiteral("lpadmin"), { QStringLiteral("-x"), kGone }).exitCode, 0);
 
+    int failedCode = 0;
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -646,7 +648,14 @@ void TestPrinterListCtrl::menuHandlerFailure()
     if (boxShown) {
         QCOMPARE(title, QStringLiteral("PrnRoster Error"));
         QCOMPARE(icon, QMessageBox::Warning);
-        QCOMPARE(text, QStringLiteral("SetSelectedPaperSize Error: 1801, The printer name is invalid.\r\n"));
+        // The system code of the failed step with its text (the queue is
+        // gone: "printer name invalid" or "file not found" for its driver file).
+        const QRegularExpressionMatch m
+            = QRegularExpression(QStringLiteral("^SetSelectedPaperSize Error: (\\d+), (.+)\r\n$"),
+                                 QRegularExpression::DotMatchesEverythingOption).match(text);
+        QVERIFY2(m.hasMatch(), qPrintable(text));
+        failedCode = m.captured(1).toInt();
+        QVERIFY(failedCode == 1801 || failedCode == 2);
         QCOMPARE(owner, c->window());
     } else {
         QTest::qWait(200);
@@ -657,12 +666,23 @@ void TestPrinterListCtrl::menuHandlerFailure()
     QCOMPARE(c->listView()->model()->index(row, 5).data().toString(), QStringLiteral("US Letter"));
     QVERIFY(log.events.isEmpty()); // the handlers fire no event
     QVERIFY(!c->isMenuOpen());
-    QVERIFY(c->printers().printer(row)->errorText().contains(QStringLiteral("Error Code 1801")));
+    const QRegularExpressionMatch logged
+        = QRegularExpression(QStringLiteral("CPrinter::SetPageSize Error: .*? Error Code (\\d+) "),
+                                 QRegularExpression::DotMatchesEverythingOption)
+              .match(c->printers().printer(row)->errorText());
+    QVERIFY2(logged.hasMatch(), qPrintable(c->printers().printer(row)->errorText()));
+    if (boxShown)
+        QCOMPARE(logged.captured(1).toInt(), failedCode);
 
-    // The scripting method reports the same failure as a code instead.
+    // The scripting method reports such a failure as a code instead: the
+    // system code in the low 16 bits, and again in the description.
     const QVariantMap r = call(*c, "PlSetPaper", { row, 9 });
-    QCOMPARE(code(r), qint32(0x80040709));
-    QCOMPARE(r.value("description").toString(), QStringLiteral("PlSetPaper Error: 1801, The printer name is invalid.\r\n"));
+    const qint32 scripted = code(r);
+    QCOMPARE(scripted & qint32(0xFFFF0000), qint32(0x80040000));
+    const int systemCode = scripted & 0xFFFF;
+    QVERIFY(systemCode == 1801 || systemCode == 2);
+    QVERIFY2(r.value("description").toString().startsWith(QStringLiteral("PlSetPaper Error: %1, ").arg(systemCode)),
+             qPrintable(r.value("description").toString()));
 }
 
 // While a menu choice is being carried out, a row activation (here by a
@@ -1135,6 +1155,8 @@ void TestPrinterListCtrl::saveLoadRoundTrip()
     QString error;
     const auto reread = shop::PropertyBag::fromText(bag.toText(), &error);
     QVERIFY2(reread, qPrintable(error));
+    // The text form hosts keep is the same bag.
+    QCOMPARE(a->saveSettings(), bag.toText());
 
     PrinterListCtrl b;
     b.putLogToFile(0);
@@ -1179,6 +1201,13 @@ void TestPrinterListCtrl::loadRefusesBadValues()
     text.writeProperty("BackColor", shop::PropValue::string("blue"));
     QCOMPARE(c.loadProperties(text).code, qint32(0x800403E9));
     QCOMPARE(c.BackColor(), 0x80000005u);
+    QCOMPARE(c.loadSettings(text.toText()), QStringLiteral("Invalid Property Value"));
+    QVERIFY(!c.loadSettings(QStringLiteral("this is not a property bag")).isEmpty());
+    QCOMPARE(c.BackColor(), 0x80000005u);
+    shop::PropertyBag good;
+    good.writeProperty("BackColor", shop::PropValue::int32(0x00FF00));
+    QCOMPARE(c.loadSettings(good.toText()), QString());
+    QCOMPARE(c.BackColor(), 0x00FF00u);
 }
 
 void TestPrinterListCtrl::propertyPageAppliesToEveryControl()
