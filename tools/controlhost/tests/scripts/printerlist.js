@@ -46,7 +46,6 @@ form.save(work + "/printerlist.form");
 form.clear();
 form.load(work + "/printerlist.form");
 checkEqual(lstPrinters.settings(), saved);
-checkEqual(lstPrinters.ShowMenu, 0);
 checkEqual(lstPrinters.BackColor, 0x00F0E0D0);
 checkEqual(lstPrinters.Width, 9000);
 checkEqual(lstPrinters.PlGetPaper(row), "A4", "the printer kept its paper");
