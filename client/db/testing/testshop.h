@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 // Fresh shop databases for tests, on real SQLite files or on the private
