@@ -1,12 +1,15 @@
 // Times building the printer list (enumeration with every capability) on
 // the server CUPS_SERVER names:
-//   plistbench [--queues N] [--rounds R] [--keep]
+//   plistbench [--queues N] [--rounds R] [--keep] [--cold]
 // --queues adds bench queues until the server holds N (removed again at
-// the end unless --keep).
+// the end unless --keep); --cold empties the per-user cache of driver
+// options first, so the first round reads every driver file.
 
 #include "core/printercollection.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
@@ -45,6 +48,7 @@ int main(int argc, char **argv)
     int wantQueues = 0;
     int rounds = 10;
     bool keep = false;
+    bool cold = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--queues") && i + 1 < args.size())
@@ -53,8 +57,10 @@ int main(int argc, char **argv)
             rounds = std::max(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--keep"))
             keep = true;
+        else if (args[i] == QLatin1String("--cold"))
+            cold = true;
         else {
-            err << "usage: plistbench [--queues N] [--rounds R] [--keep]\n";
+            err << "usage: plistbench [--queues N] [--rounds R] [--keep] [--cold]\n";
             return 2;
         }
     }
@@ -82,6 +88,12 @@ int main(int argc, char **argv)
         added << name;
     }
 
+    if (cold) {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+             + QStringLiteral("/drycleaning/plistctl-drivers"))
+            .removeRecursively();
+    }
+
     std::vector<double> times;
     std::vector<double> cpu;
     int count = 0;
@@ -104,8 +116,8 @@ int main(int argc, char **argv)
         cpu.push_back(processCpuMs() - cpuStart);
         count = printers.count();
     }
-    // The first round reads every driver file; later ones find them unchanged.
-    out << "queues " << count << ", first round (driver files read) " << QString::number(times.front(), 'f', 1)
+    // Later rounds find every driver unchanged and read none.
+    out << "queues " << count << (cold ? ", first round (every driver file read) " : ", first round ") << QString::number(times.front(), 'f', 1)
         << " ms\n";
     std::sort(times.begin(), times.end());
     std::sort(cpu.begin(), cpu.end());
