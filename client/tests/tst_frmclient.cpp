@@ -71,6 +71,7 @@ private slots:
     void scanIntoAnotherBox();
     void failedStoreWritesNothingFalse();
     void reopensClosedConnection();
+    void unreadableNoticeTextQueuesNothing();
 
 private:
     std::unique_ptr<frmClient> start(QSize screen = QSize(1024, 768));
@@ -854,6 +855,32 @@ void TestStationWindow::failedStoreWritesNothingFalse()
     QVERIFY(!w->btnStatus[1]->Selected());
     QCOMPARE(rows("SELECT StatusDo FROM FTR.FactorSellColor WHERE RowPK = 801"), Rows({{0}}));
     QCOMPARE(rows("SELECT COUNT(*) FROM velmora.Client").value(0).value(0).toInt(), 1);
+
+    // The shop's main program removed the garment meanwhile: nothing was
+    // stored, so the screen does not claim it and nothing is logged.
+    QVERIFY(testshop::exec(check(), QStringLiteral("DELETE FROM FTR.FactorSellColor WHERE RowPK = 801")));
+    w->lblError->hide();
+    click(w->btnStatus[1]);
+    QVERIFY(!w->btnStatus[1]->Selected());
+    QVERIFY(w->lblError->isVisible());
+    QCOMPARE(rows("SELECT COUNT(*) FROM velmora.Client").value(0).value(0).toInt(), 1);
+    QCOMPARE(rows("SELECT COUNT(*) FROM sms.RequestSendSMS").value(0).value(0).toInt(), 0);
+}
+
+void TestStationWindow::unreadableNoticeTextQueuesNothing()
+{
+    auto w = start();
+    QVERIFY(w);
+    showNumber(*w, testshop::kOrderAllDone);
+    click(w->btnStatus[1]);   // not done
+    QVERIFY(testshop::exec(check(), QStringLiteral("ALTER TABLE Setting.SMSIDCaller RENAME TO SMSIDCallerAway")));
+    click(w->btnStatus[1]);   // done again: stored and logged, but no notice without its text
+    QVERIFY(w->btnStatus[1]->Selected());
+    QCOMPARE(rows("SELECT StatusDo FROM FTR.FactorSellColor WHERE RowPK = 801"), Rows({{1}}));
+    QCOMPARE(rows("SELECT COUNT(*) FROM velmora.Client").value(0).value(0).toInt(), 2);
+    QCOMPARE(rows("SELECT COUNT(*) FROM sms.RequestSendSMS").value(0).value(0).toInt(), 0);
+    QCOMPARE(rows("SELECT COUNT(*) FROM sms.SMSBox").value(0).value(0).toInt(), 0);
+    QVERIFY(w->lblError->isVisible());
 }
 
 void TestStationWindow::reopensClosedConnection()
