@@ -128,10 +128,10 @@ void DesignerWindow::buildActions()
 
     QAction *undo = m_doc->undoStack()->createUndoAction(this, tr("&Undo"));
     undo->setObjectName(QStringLiteral("undo"));
-    undo->setShortcut(QKeySequence::Undo);
+    undo->setShortcuts(QKeySequence::Undo);
     QAction *redo = m_doc->undoStack()->createRedoAction(this, tr("&Redo"));
     redo->setObjectName(QStringLiteral("redo"));
-    redo->setShortcut(QKeySequence::Redo);
+    redo->setShortcuts(QKeySequence::Redo);
     QAction *addText = make(QStringLiteral("addText"), tr("Add &text"), QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(addText, &QAction::triggered, this, &DesignerWindow::addTextObject);
     QAction *remove = make(QStringLiteral("delete"), tr("&Delete"), QKeySequence::Delete);

@@ -269,17 +269,25 @@ DesignScene::DesignScene(DesignDocument *doc, QObject *parent) : QGraphicsScene(
     updatePaper();
     rebuildItems();
 
+    // An undo that changes another page shows that page, so that no change
+    // happens out of sight.
     connect(doc, &DesignDocument::objectChanged, this, [this](int page, int index) {
-        if (page == m_page && index < m_items.size())
+        if (page != m_page)
+            setCurrentPage(page);
+        else if (index < m_items.size())
             m_items.at(index)->syncFromDocument();
     });
     connect(doc, &DesignDocument::objectsChanged, this, [this](int page) {
-        if (page == m_page)
+        if (page != m_page)
+            setCurrentPage(page);
+        else
             rebuildItems();
     });
     connect(doc, &DesignDocument::pageSettingsChanged, this, [this](int page) {
-        if (page != m_page)
+        if (page != m_page) {
+            setCurrentPage(page);
             return;
+        }
         updatePaper();
         for (TextObjectItem *i : std::as_const(m_items))
             i->syncFromDocument();
@@ -303,6 +311,12 @@ DesignScene::~DesignScene()
 void DesignScene::setCurrentPage(int page)
 {
     const bool changed = page != m_page;
+    if (changed) {
+        // A selection belongs to the page it was made on.
+        m_rebuilding = true;
+        clearSelection();
+        m_rebuilding = false;
+    }
     m_page = page;
     updatePaper();
     rebuildItems();

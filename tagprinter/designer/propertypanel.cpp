@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -151,10 +152,19 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, QWidget *parent) : QWidget(par
     layout->addWidget(fontBox);
     layout->addStretch(1);
 
+    // Text boxes keep no undo history of their own: every letter is already
+    // an edit of the document, and Ctrl+Z must undo there, in order with
+    // the moves and the other edits.
+    m_text->setUndoRedoEnabled(false);
+    m_text->installEventFilter(this);
+    m_name->installEventFilter(this);
+    m_font->lineEdit()->installEventFilter(this);
+
     connect(m_name, &QLineEdit::editingFinished, this, &PropertyPanel::commitName);
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = m_text->toPlainText();
-        edit(EditKind::Text, [&](TextObject &o) { o.text = text; }, tr("Edit text"));
+        edit(m_insertingField ? EditKind::Other : EditKind::Text, [&](TextObject &o) { o.text = text; },
+             m_insertingField ? tr("Insert field") : tr("Edit text"));
         updateTextDirection();
     });
     connect(m_dataField, &QComboBox::activated, this, [this](int i) {
@@ -200,6 +210,19 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, QWidget *parent) : QWidget(par
             refresh();
     });
     setObject(-1, -1);
+}
+
+bool PropertyPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+            // Left unaccepted, the key reaches the window's Undo and Redo.
+            event->ignore();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PropertyPanel::setObject(int page, int index)
@@ -302,7 +325,10 @@ void PropertyPanel::insertField()
     const QString field = m_insertField->currentData().toString();
     if (field.isEmpty() || m_index < 0)
         return;
+    // A step of its own, apart from the typing around it.
+    m_insertingField = true;
     m_text->insertPlainText(fieldReference(m_doc->report().dataSetName, field));
+    m_insertingField = false;
     m_text->setFocus();
 }
 

@@ -39,6 +39,9 @@ public:
     QComboBox *alignBox() const { return m_align; }
     QComboBox *directionBox() const { return m_direction; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void refresh();
     void edit(EditKind kind, const std::function<void(shop::report::TextObject &)> &change, const QString &title);
@@ -50,6 +53,7 @@ private:
     int m_page = -1;
     int m_index = -1;
     bool m_refreshing = false;
+    bool m_insertingField = false;
 
     QLineEdit *m_name;
     QLabel *m_nameProblem;

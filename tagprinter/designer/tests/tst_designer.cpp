@@ -348,6 +348,15 @@ private slots:
         const QString want = QStringLiteral("Count [frxDBDataset1.\"TedadKol\"]");
         QCOMPARE(w->document()->report().object(QStringLiteral("Memo2"))->text, want);
         QCOMPARE(text->toPlainText(), want);
+        // Ctrl+Z in the text box undoes in the document's history (the
+        // insertion), not in a history of the box's own.
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w->document()->report().object(QStringLiteral("Memo2"))->text, QStringLiteral("Count "));
+        QCOMPARE(text->toPlainText(), QStringLiteral("Count "));
+        QTest::keySequence(text, w->action(QStringLiteral("redo"))->shortcut());
+        QCOMPARE(w->document()->report().object(QStringLiteral("Memo2"))->text, want);
 
         panel->fontSizeBox()->setValue(30);
         panel->boldBox()->click();
@@ -361,9 +370,8 @@ private slots:
         QCOMPARE(o.font.family, QStringLiteral("B Titr"));
         QCOMPARE(o.hAlign, shop::report::HAlign::Right);
 
-        // The preview shows the order's data in the new text and font.
-        w->updatePreviewNow();
-        QVERIFY(w->previewImage() != previewBefore);
+        // The preview follows by itself, with the order's data.
+        QTRY_VERIFY(w->previewImage() != previewBefore);
         // Typing was one step, not one per letter.
         const int steps = w->document()->undoStack()->count();
         QVERIFY2(steps <= 7, qPrintable(QString::number(steps)));
@@ -490,7 +498,14 @@ private slots:
         QCOMPARE(added.marginsMm(), QMarginsF(10, 10, 10, 10));
         const int index = w->addTextObject();
         QCOMPARE(w->document()->page(1).objects.at(index).name, QStringLiteral("Memo3"));
-        QCOMPARE(w->scene()->item(index)->rectMm().topLeft().x() >= 10, true);
+        QVERIFY(w->scene()->item(index)->rectMm().left() >= 10);
+        // Undo brings the page it changes into view.
+        w->scene()->setCurrentPage(0);
+        w->document()->undoStack()->undo();
+        QCOMPARE(w->scene()->currentPage(), 1);
+        QCOMPARE(w->scene()->itemCount(), 0);
+        w->document()->undoStack()->redo();
+        QCOMPARE(w->scene()->itemCount(), 1);
         // An A4 page chosen in the dialog gets A4's size.
         QTimer::singleShot(0, this, [&] {
             auto *d = qobject_cast<PageSetupDialog *>(QApplication::activeModalWidget());
@@ -565,6 +580,15 @@ private slots:
         QVERIFY2(box.text.contains(QStringLiteral("not saved")), qPrintable(box.text));
         QVERIFY(w->document()->isModified());
         QCOMPARE(w->document()->filePath(), work.filePath(QStringLiteral("CoverLabel.fr3")));
+
+        // Saved elsewhere, the designer goes on with that file.
+        const QString other = work.filePath(QStringLiteral("Other.fr3"));
+        QVERIFY(w->saveAs(other));
+        QCOMPARE(box.seen, 1);
+        QCOMPARE(w->document()->filePath(), other);
+        QVERIFY(w->windowTitle().startsWith(QStringLiteral("Other.fr3")));
+        QVERIFY(!w->document()->isModified());
+        QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("CoverLabel.fr3"))));
     }
 
     // The whole round: designed, saved, opened again, and printed by the
@@ -634,23 +658,39 @@ private slots:
         QVERIFY2(moved.left() >= 52.5, qPrintable(QString::number(moved.left())));
     }
 
-    void programReportsFailureAndStaysOpenOtherwise()
+    void programEndsWithTheReason_data()
     {
-        // Without a server the designer build ends at once with the reason.
-        setServer(QString());
+        QTest::addColumn<bool>("withServer");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no server name") << false << QStringList{} << "SqlServerName";
+        QTest::newRow("number not a number") << true << QStringList{"12a", "3"} << "'12a' is not a valid integer value";
+        QTest::newRow("count not a number") << true << QStringList{"1234", "x"} << "'x' is not a valid integer value";
+    }
+    void programEndsWithTheReason()
+    {
+        QFETCH(bool, withServer);
+        QFETCH(QStringList, args);
+        QFETCH(QString, expected);
+        setServer(withServer ? m_shop.serverLine() : QString());
         QTemporaryDir work;
         QProcess p;
         p.setWorkingDirectory(work.path());
-        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tagprinternum");
-        p.start(program, {});
+        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tagprinternum"), args);
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 1);
-        QVERIFY(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("SqlServerName")));
+        const QString error = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2(error.contains(expected), qPrintable(error));
         QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("CoverLabel.fr3"))));
+    }
 
-        // With the shop it opens the designer and waits for the user.
-        setServer(m_shop.serverLine());
-        p.start(program, {QStringLiteral("1234"), QStringLiteral("3")});
+    void programWaitsForTheUser()
+    {
+        QTemporaryDir work;
+        QProcess p;
+        p.setWorkingDirectory(work.path());
+        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tagprinternum"),
+                {QStringLiteral("1234"), QStringLiteral("3")});
         QVERIFY(p.waitForStarted());
         QVERIFY2(!p.waitForFinished(3000), p.readAllStandardError().constData());
         p.kill();
