@@ -27,7 +27,7 @@ namespace station {
 /// The counter station's window. It holds the widgets, places them from the
 /// layout arithmetic on every resize, and forwards the clerk's presses to
 /// CounterStation, which does the work and tells the window what changed.
-class frmClient : public QWidget, private StationListener
+class frmClient : public QWidget, public StationListener
 {
     Q_OBJECT
 public:

@@ -361,7 +361,6 @@ void TestStationWindow::dateList()
 {
     auto w = start();
     QVERIFY(w);
-    const QString today = modCalendar::ToSolarDate(QDate::currentDate());
     const QString earlier = QStringLiteral("14%1/01/15").arg(y());
 
     click(w->btnFilter[2]);
@@ -386,7 +385,6 @@ void TestStationWindow::dateList()
     w->txtDates->setText(QStringLiteral("14%1/0").arg(y()));
     QTest::keyClick(w->txtDates, Qt::Key_Return);
     QVERIFY(w->filterModel()->stringList().isEmpty());
-    Q_UNUSED(today);
 }
 
 // ----------------------------------------------------------------- loading
