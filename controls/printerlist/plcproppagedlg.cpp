@@ -18,15 +18,15 @@ PLCPropPageDlg::PLCPropPageDlg(QWidget *parent)
     const plist::DialogUnits du(font());
     setFixedSize(du.x(271), du.y(105));
 
-    struct Spec { BoxId id; const char *text; int x, y; };
-    const Spec specs[] = {
+    struct Box { BoxId id; const char *text; int x, y; };
+    const Box boxes[] = {
         { Box3DAppearance, "3D Appearance", 17, 9 },
         { BoxBorderVisible, "Border Visible", 17, 29 },
         { BoxEnabled, "Enabled", 17, 49 },
         { BoxVisible, "Visible", 17, 69 },
         { BoxTabStop, "Tab Stop", 169, 9 },
     };
-    for (const Spec &s : specs) {
+    for (const Box &s : boxes) {
         auto *b = new QCheckBox(QString::fromLatin1(s.text), this);
         b->setObjectName(QStringLiteral("box%1").arg(int(s.id)));
         b->setGeometry(du.rect(s.x, s.y, 69, 11));
