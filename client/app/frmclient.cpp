@@ -727,16 +727,19 @@ void frmClient::orderLoaded()
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter;
     static const bool rightColumn[GarmentColumnCount] = {false, true, true, true, true, true, false, false, false, false, false};
-    m_garments->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         // Stripes: light on even rows, darker on odd ones, counted from 1.
         const QColor stripe = (r + 1) % 2 == 0 ? QColor(225, 225, 225) : QColor(200, 200, 200);
+        QList<QStandardItem *> line;
+        line.reserve(GarmentColumnCount);
         for (int c = 0; c < GarmentColumnCount; ++c) {
             auto *item = new QStandardItem(rows[r].columns.value(c));
             item->setTextAlignment(rightColumn[c] ? right : left);
             item->setBackground(stripe);
-            m_garments->setItem(r, c, item);
+            line.append(item);
         }
+        // Whole rows: one notice to the view per row instead of one per cell.
+        m_garments->appendRow(line);
     }
 
     // The rows start at the top again.
