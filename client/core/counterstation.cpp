@@ -347,7 +347,7 @@ ScanOutcome CounterStation::scan(const QString &scannedText)
     // A garment of last year's order scanned early in the new year belongs to
     // a different order than the same number of this year: the year counts too.
     const bool otherYear = !scannedYear.isEmpty() && scannedYear != m_year;
-    if (number != numberValue(m_currentFactorNumber) || otherYear) {
+    if (number != numberValue(m_currentFactorNumber) || otherYear || !m_orderShown) {
         if (otherYear) {
             m_year = scannedYear;
             if (m_listener)
