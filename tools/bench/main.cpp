@@ -51,12 +51,24 @@ namespace {
 }
 
 struct Figure {
+    explicit Figure(QString n, double target = 0, bool onP99 = false, double ratio = 0)
+        : name(std::move(n)), targetMs(target), targetOnP99(onP99), minRatio(ratio)
+    {
+    }
     QString name;
     Samples product;
     Samples naive;
     double targetMs = 0;    ///< p99 (p50 for the lists and loads) must not pass it; 0: none
     bool targetOnP99 = false;
     double minRatio = 0;    ///< naive p50 / product p50 must reach it; 0: none
+    Samples productCpu;
+
+    void addProduct(const Stopwatch &w)
+    {
+        const double cpu = w.cpuMs();
+        product.add(w.ms());
+        productCpu.add(cpu);
+    }
 };
 
 // Times the window's share of a load: the station tells the window what
@@ -77,10 +89,10 @@ public:
     void yearChanged(const QString &y) override { timed([&] { m_window->yearChanged(y); }); }
     void rowsChanged() override { timed([this] { m_window->rowsChanged(); }); }
     void countChanged() override { timed([this] { m_window->countChanged(); }); }
-    void stationError(const QString &m) override
+    void stationError(const QString &m, const QString &detail) override
     {
-        errors << m;
-        m_window->stationError(m);
+        errors << m + QStringLiteral(": ") + detail;
+        m_window->stationError(m, detail);
     }
 
 private:
@@ -98,7 +110,10 @@ private:
 class ErrorListener : public StationListener
 {
 public:
-    void stationError(const QString &m) override { fail(QStringLiteral("station: ") + m); }
+    void stationError(const QString &m, const QString &detail) override
+    {
+        fail(QStringLiteral("station: %1: %2").arg(m, detail));
+    }
 };
 
 ConnectionConfig configFor(const QString &server, const QString &database, const QString &user,
@@ -118,8 +133,8 @@ std::unique_ptr<ShopConnection> openShop(const ConnectionConfig &config)
 void printTable(const QString &label, const QVector<Figure> &figures)
 {
     std::printf("\n%s\n", qPrintable(label));
-    std::printf("%-52s %5s %9s %9s | %5s %10s %10s | %7s %7s | %s\n", "figure", "runs", "p50 ms", "p99 ms", "runs",
-                "naive p50", "naive p99", "x p50", "x p99", "target");
+    std::printf("%-52s %5s %9s %9s %9s | %5s %10s %10s | %7s %7s | %s\n", "figure", "runs", "p50 ms", "p99 ms",
+                "cpu p50", "runs", "naive p50", "naive p99", "x p50", "x p99", "target");
     for (const Figure &f : figures) {
         QString naive = QStringLiteral("%1 %2 %3 | %4 %5")
                                 .arg(f.naive.count(), 5)
@@ -129,8 +144,9 @@ void printTable(const QString &label, const QVector<Figure> &figures)
                                 .arg(f.naive.p99() / f.product.p99(), 7, 'f', 1);
         if (f.naive.isEmpty())
             naive = QStringLiteral("%1 | %2").arg(QString(), 27).arg(QString(), 15);
-        std::printf("%-52s %5d %9.2f %9.2f | %s | %s\n", qPrintable(f.name), f.product.count(), f.product.p50(),
-                    f.product.p99(), qPrintable(naive),
+        const QString cpu = f.productCpu.isEmpty() ? QString() : QString::number(f.productCpu.p50(), 'f', 2);
+        std::printf("%-52s %5d %9.2f %9.2f %9s | %s | %s\n", qPrintable(f.name), f.product.count(), f.product.p50(),
+                    f.product.p99(), qPrintable(cpu), qPrintable(naive),
                     f.targetMs > 0 ? qPrintable(QStringLiteral("%1 %2 ms")
                                                         .arg(f.targetOnP99 ? QStringLiteral("p99 <=")
                                                                            : QStringLiteral("p50 <="))
@@ -147,7 +163,9 @@ void writeResults(const QString &path, const QString &label, const QVector<Figur
         fail(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
     for (const Figure &f : figures) {
         QStringList cells{label, f.name, QString::number(f.product.count()), QString::number(f.product.p50(), 'f', 2),
-                          QString::number(f.product.p99(), 'f', 2), QString::number(f.naive.count())};
+                          QString::number(f.product.p99(), 'f', 2),
+                          f.productCpu.isEmpty() ? QString() : QString::number(f.productCpu.p50(), 'f', 2),
+                          QString::number(f.naive.count())};
         if (f.naive.isEmpty())
             cells << QString() << QString();
         else
@@ -197,11 +215,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption resultsOpt(QStringLiteral("results"),
                                         QStringLiteral("Append the figures to this tab-separated file."),
                                         QStringLiteral("file"));
+    const QCommandLineOption onlyOpt(QStringLiteral("only"),
+                                     QStringLiteral("Only these groups (startup, lists, load, scan, allitems; "
+                                                    "comma-separated)."),
+                                     QStringLiteral("groups"));
     const QCommandLineOption prepareOpt(QStringLiteral("prepare"), QStringLiteral("Add the large orders and stop."));
     const QCommandLineOption dropOpt(QStringLiteral("drop-indexes"),
                                      QStringLiteral("Drop every index but the keys (the naive copy) and stop."));
     parser.addOptions({serverOpt, databaseOpt, userOpt, passwordOpt, naiveServerOpt, naiveDatabaseOpt, labelOpt,
-                       runsOpt, naiveRunsOpt, resultsOpt, prepareOpt, dropOpt});
+                       runsOpt, naiveRunsOpt, resultsOpt, onlyOpt, prepareOpt, dropOpt});
     parser.process(app);
 
     if (!parser.isSet(serverOpt)) {
@@ -238,6 +260,8 @@ int main(int argc, char *argv[])
                       parser.isSet(naiveDatabaseOpt) ? parser.value(naiveDatabaseOpt) : parser.value(databaseOpt),
                       parser.value(userOpt), parser.value(passwordOpt));
     auto naiveSetupDb = openShop(naiveConfig);
+    const QStringList only = parser.value(onlyOpt).split(u',', Qt::SkipEmptyParts);
+    auto wanted = [&only](const QString &group) { return only.isEmpty() || only.contains(group); };
     const int runs = qMax(3, parser.value(runsOpt).toInt());
     const int naiveRuns = qMax(1, parser.value(naiveRunsOpt).toInt());
     const int slowNaiveRuns = qMax(1, naiveRuns / 3);
@@ -283,8 +307,8 @@ int main(int argc, char *argv[])
     QVector<Figure> figures;
 
     // Start-up -----------------------------------------------------------
-    {
-        Figure whole{QStringLiteral("start-up to the first list, whole window"), {}, {}, 1000, true, 0};
+    if (wanted(QStringLiteral("startup"))) {
+        Figure whole(QStringLiteral("start-up to the first list, whole window"), 1000, true, 0);
         for (int i = 0; i < qMin(runs, 15); ++i) {
             const Stopwatch w;
             auto window = newWindow();
@@ -292,9 +316,9 @@ int main(int argc, char *argv[])
                 fail(QStringLiteral("start-up: ") + error);
             window->show();
             settle();
-            whole.product.add(w.ms());
+            whole.addProduct(w);
         }
-        Figure dbPart{QStringLiteral("start-up, connection + settings + first list"), {}, {}, 0, false, 0};
+        Figure dbPart(QStringLiteral("start-up, connection + settings + first list"), 0, false, 0);
         for (int i = 0; i < qMin(runs, 15); ++i) {
             const Stopwatch w;
             ShopConnection db(config);
@@ -306,7 +330,7 @@ int main(int argc, char *argv[])
             station.setSettings(shopdb::LoadShopSettings(db));
             QStringListModel model;
             model.setStringList(station.filterList(1).value_or(QStringList()));
-            dbPart.product.add(w.ms());
+            dbPart.addProduct(w);
         }
         for (int i = 0; i < naiveRuns; ++i) {
             const Stopwatch w;
@@ -351,13 +375,14 @@ int main(int argc, char *argv[])
     // The lists -----------------------------------------------------------
     const char *filterNames[] = {"ready", "not ready", "all"};
     for (int k : {1, 0, 2}) {
-        Figure f{QStringLiteral("filter list \"%1\" (%2 numbers)").arg(QLatin1String(filterNames[k])), {}, {},
-                 300, false, 0};
+        if (!wanted(QStringLiteral("lists")))
+            break;
+        Figure f(QStringLiteral("filter list \"%1\" (%2 numbers)").arg(QLatin1String(filterNames[k])), 300);
         for (int i = 0; i < qMin(runs, 10); ++i) {
             const Stopwatch w;
             window->filterAction(k);
             settle();
-            f.product.add(w.ms());
+            f.addProduct(w);
         }
         checkWindow(f.name);
         f.name = f.name.arg(window->filterModel()->rowCount());
@@ -369,15 +394,15 @@ int main(int argc, char *argv[])
         }
         figures << f;
     }
-    {
+    if (wanted(QStringLiteral("lists"))) {
         window->filterAction(2);
         window->txtDates->setText(date);
-        Figure f{QStringLiteral("date list, all orders of a day (%1 numbers)"), {}, {}, 0, false, 0};
+        Figure f(QStringLiteral("date list, all orders of a day (%1 numbers)"), 0, false, 0);
         for (int i = 0; i < qMin(runs, 50); ++i) {
             const Stopwatch w;
             window->dateListAction();
             settle();
-            f.product.add(w.ms());
+            f.addProduct(w);
         }
         checkWindow(f.name);
         f.name = f.name.arg(window->filterModel()->rowCount());
@@ -396,9 +421,9 @@ int main(int argc, char *argv[])
     // Loading an order ------------------------------------------------------
     auto loadFigures = [&](const QString &what, const QStringList &numbers, int productRuns, int naiveCount,
                            int garments, double targetMs) {
-        Figure whole{what + QStringLiteral(", whole"), {}, {}, targetMs, false, 0};
-        Figure dbPart{what + QStringLiteral(", database part"), {}, {}, 0, false, 0};
-        Figure screenPart{what + QStringLiteral(", screen part"), {}, {}, 0, false, 0};
+        Figure whole(what + QStringLiteral(", whole"), targetMs, false, 0);
+        Figure dbPart(what + QStringLiteral(", database part"), 0, false, 0);
+        Figure screenPart(what + QStringLiteral(", screen part"), 0, false, 0);
         for (int i = 0; i < productRuns; ++i) {
             window->chkBarcode->setChecked(false);
             window->txtFactorID->setText(numbers.at(i % numbers.size()));
@@ -431,8 +456,10 @@ int main(int argc, char *argv[])
     QStringList fiveNumbers;
     for (const QString &id : fiveGarmentOrders)
         fiveNumbers << id.mid(id.indexOf(u'-') + 1);
-    loadFigures(QStringLiteral("LoadFactor, 5 garments"), fiveNumbers, runs, naiveRuns, 5, 0);
-    loadFigures(QStringLiteral("LoadFactor, 100 garments"), {kLargeLoadOrder}, qMin(runs, 30), slowNaiveRuns,
+    if (wanted(QStringLiteral("load")))
+        loadFigures(QStringLiteral("LoadFactor, 5 garments"), fiveNumbers, runs, naiveRuns, 5, 0);
+    if (wanted(QStringLiteral("load")))
+        loadFigures(QStringLiteral("LoadFactor, 100 garments"), {kLargeLoadOrder}, qMin(runs, 30), slowNaiveRuns,
                 kLargeGarments, 30);
 
     // Scans -------------------------------------------------------------
@@ -442,12 +469,12 @@ int main(int argc, char *argv[])
     station.setListener(&errors);
     station.setYear(year);
     station.setSettings(shopdb::LoadShopSettings(*stationDb));
-    {
-        Figure f{QStringLiteral("scan, garment of another order"), {}, {}, 10, true, 10};
+    if (wanted(QStringLiteral("scan"))) {
+        Figure f(QStringLiteral("scan, garment of another order"), 10, true, 10);
         for (int i = 0; i < runs; ++i) {
             const Stopwatch w;
             const auto outcome = station.scan(targets.at(i).rowPK);
-            f.product.add(w.ms());
+            f.addProduct(w);
             if (outcome.kind != station::ScanOutcome::Marked || !outcome.loadedOtherOrder)
                 fail(QStringLiteral("scan of %1 was not marked in another order").arg(targets.at(i).rowPK));
         }
@@ -461,23 +488,23 @@ int main(int argc, char *argv[])
         checkNaive(f.name);
         figures << f;
     }
-    {
+    if (wanted(QStringLiteral("scan"))) {
         // The same scans through the window, which rebuilds its rows for each order.
-        Figure f{QStringLiteral("scan, another order, with the window"), {}, {}, 0, false, 0};
+        Figure f(QStringLiteral("scan, another order, with the window"), 0, false, 0);
         window->chkBarcode->setChecked(true);
         for (int i = runs; i < 2 * runs; ++i) {
             window->txtFactorID->setText(targets.at(i).rowPK);
             const Stopwatch w;
             window->showAction();
             settle();
-            f.product.add(w.ms());
+            f.addProduct(w);
         }
         window->chkBarcode->setChecked(false);
         checkWindow(f.name);
         figures << f;
     }
-    {
-        Figure f{QStringLiteral("scan, garment of the order on screen"), {}, {}, 10, true, 10};
+    if (wanted(QStringLiteral("scan"))) {
+        Figure f(QStringLiteral("scan, garment of the order on screen"), 10, true, 10);
         station.loadFactor(kLargeScanOrder);
         naive.loadFactor(kLargeScanOrder);
         const int n = qMin(runs, kLargeGarments - 1);
@@ -487,7 +514,7 @@ int main(int argc, char *argv[])
         for (const QString &key : keys) {
             const Stopwatch w;
             const auto outcome = station.scan(key);
-            f.product.add(w.ms());
+            f.addProduct(w);
             if (outcome.kind != station::ScanOutcome::Marked || outcome.loadedOtherOrder)
                 fail(QStringLiteral("scan of %1 on screen was not marked there").arg(key));
         }
@@ -499,14 +526,14 @@ int main(int argc, char *argv[])
         checkNaive(f.name);
         figures << f;
     }
-    {
-        Figure f{QStringLiteral("all-items status action, 100 garments"), {}, {}, 0, false, 0};
+    if (wanted(QStringLiteral("allitems"))) {
+        Figure f(QStringLiteral("all-items status action, 100 garments"), 0, false, 0);
         station.loadFactor(kLargeAllItemsOrder);
         naive.loadFactor(kLargeAllItemsOrder);
         for (int i = 0; i < qMin(runs, 20); ++i) {
             const Stopwatch w;
             station.pressStatus(0);
-            f.product.add(w.ms());
+            f.addProduct(w);
         }
         for (int i = 0; i < naiveRuns; ++i) {
             const Stopwatch w;

@@ -16,21 +16,27 @@ double Samples::percentile(double p) const
     return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
 }
 
-static long long nowNs()
+static long long nowNs(clockid_t clock = CLOCK_MONOTONIC)
 {
     timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(clock, &ts);
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
 Stopwatch::Stopwatch()
     : m_startNs(nowNs())
+    , m_startCpuNs(nowNs(CLOCK_PROCESS_CPUTIME_ID))
 {
 }
 
 double Stopwatch::ms() const
 {
     return double(nowNs() - m_startNs) / 1e6;
+}
+
+double Stopwatch::cpuMs() const
+{
+    return double(nowNs(CLOCK_PROCESS_CPUTIME_ID) - m_startCpuNs) / 1e6;
 }
 
 } // namespace bench

@@ -20,15 +20,19 @@ private:
     std::vector<double> m_ms;
 };
 
-/// Milliseconds since a monotonic start point, with sub-microsecond resolution.
+/// Milliseconds since a monotonic start point, with sub-microsecond
+/// resolution, and the processor time this process spent meanwhile (on a
+/// busy machine the wall time also counts the waits for a processor).
 class Stopwatch
 {
 public:
     Stopwatch();
     double ms() const;
+    double cpuMs() const;
 
 private:
     long long m_startNs;
+    long long m_startCpuNs;
 };
 
 } // namespace bench
