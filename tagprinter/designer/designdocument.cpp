@@ -36,6 +36,8 @@ public:
         if (o->m_page != m_page || o->m_index != m_index || o->m_kind != m_kind)
             return false;
         m_after = o->m_after;
+        // Typed and typed back: no step at all, and no unsaved change.
+        setObsolete(m_after == m_before);
         return true;
     }
 

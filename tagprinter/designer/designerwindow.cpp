@@ -179,6 +179,10 @@ void DesignerWindow::buildActions()
     pageSettings->setIcon(icon(QStyle::SP_FileDialogDetailedView));
 
     // Short toolbar labels, so the bar fits beside the page list.
+    // The undo actions' texts name the step ("Undo Edit text"); too long
+    // for a toolbar button.
+    undo->setIconText(tr("Undo"));
+    redo->setIconText(tr("Redo"));
     zoomOut->setIconText(QStringLiteral("\u2212"));
     zoomIn->setIconText(QStringLiteral("+"));
     pageSettings->setIconText(tr("Page"));

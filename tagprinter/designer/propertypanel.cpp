@@ -346,6 +346,7 @@ void PropertyPanel::updateTextDirection()
     QTextOption opt = m_text->document()->defaultTextOption();
     if (opt.textDirection() != dir) {
         opt.setTextDirection(dir);
+        opt.setAlignment((dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
         m_text->document()->setDefaultTextOption(opt);
         m_text->setLayoutDirection(dir);
     }

@@ -348,6 +348,11 @@ private slots:
         const QString want = QStringLiteral("Count [frxDBDataset1.\"TedadKol\"]");
         QCOMPARE(w->document()->report().object(QStringLiteral("Memo2"))->text, want);
         QCOMPARE(text->toPlainText(), want);
+        // A letter typed and taken back leaves no step behind.
+        const int stepsBefore = w->document()->undoStack()->count();
+        QTest::keyClick(text, Qt::Key_X);
+        QTest::keyClick(text, Qt::Key_Backspace);
+        QCOMPARE(w->document()->undoStack()->count(), stepsBefore);
         // Ctrl+Z in the text box undoes in the document's history (the
         // insertion), not in a history of the box's own.
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -422,6 +427,7 @@ private slots:
         const QRect start = text->cursorRect();
         QTest::keyClick(text, Qt::Key_End);
         QVERIFY2(start.x() > text->cursorRect().x(), "the text runs from right to left");
+        QVERIFY2(start.x() > text->viewport()->width() * 3 / 4, "and starts at the right edge");
     }
 
     void addDeleteUndoRedo()
@@ -712,6 +718,18 @@ private slots:
         const QString dir = qEnvironmentVariable("SHOP_BINARY_DIR") + QStringLiteral("/screenshots");
         QDir().mkpath(dir);
         QVERIFY(shot.save(dir + QStringLiteral("/designer.png")));
+
+        // The page with the order's data, a Persian text being typed, and
+        // the page settings.
+        w->action(QStringLiteral("showData"))->trigger();
+        w->addTextObject();
+        for (const QChar c : QStringLiteral("تحويل فوري"))
+            QTest::sendKeyEvent(QTest::Click, w->properties()->textEdit(), Qt::Key(c.unicode()), QString(c), {});
+        QVERIFY(w->grab().save(dir + QStringLiteral("/designer-data.png")));
+        PageSetupDialog dialog(w->document()->page(0), w.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.grab().save(dir + QStringLiteral("/page-settings.png")));
     }
 };
 
