@@ -32,11 +32,11 @@ HostWindow::HostWindow(HostForm &form, ScriptHost &script, QWidget *parent)
 {
     setWindowTitle(tr("Control host"));
 
-    auto *area = new QScrollArea;
-    area->setWidget(&form);
-    area->setWidgetResizable(false);
+    m_area = new QScrollArea;
+    m_area->setWidget(&form);
+    m_area->setWidgetResizable(false);
     form.resize(900, 600);
-    setCentralWidget(area);
+    setCentralWidget(m_area);
 
     // Classes.
     m_classes = new QTreeWidget;
@@ -136,6 +136,13 @@ HostWindow::HostWindow(HostForm &form, ScriptHost &script, QWidget *parent)
     fillClasses();
     controlsChanged();
     resize(1280, 820);
+}
+
+HostWindow::~HostWindow()
+{
+    // The form belongs to the program, not to the window that shows it.
+    m_area->takeWidget();
+    m_form.setParent(nullptr);
 }
 
 void HostWindow::fillClasses()
@@ -270,8 +277,13 @@ void HostWindow::runScript()
     if (path.isEmpty())
         return;
     if (!m_script.runFile(path))
-        QMessageBox::warning(this, tr("Run script"), m_script.errorText());
+        reportScriptError(m_script.errorText());
     m_grid->refresh();
+}
+
+void HostWindow::reportScriptError(const QString &text)
+{
+    QMessageBox::warning(this, tr("Script"), text);
 }
 
 void HostWindow::removeSelected()

@@ -5,6 +5,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QScrollArea;
 class QTreeWidget;
 
 namespace controlhost {
@@ -21,8 +22,10 @@ class HostWindow : public QMainWindow
     Q_OBJECT
 public:
     HostWindow(HostForm &form, ScriptHost &script, QWidget *parent = nullptr);
+    ~HostWindow() override;
 
     void selectControl(const QString &name);
+    void reportScriptError(const QString &text);
 
 private:
     void fillClasses();
@@ -38,6 +41,7 @@ private:
 
     HostForm &m_form;
     ScriptHost &m_script;
+    QScrollArea *m_area = nullptr;
     QTreeWidget *m_classes = nullptr;
     QComboBox *m_controlPicker = nullptr;
     PropertyGrid *m_grid = nullptr;

@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -97,7 +98,12 @@ int main(int argc, char **argv)
 
     HostWindow window(hostForm, scriptHost);
     window.show();
-    if (parser.isSet(script) && !scriptHost.runFile(parser.value(script)))
-        err << scriptHost.errorText() << Qt::endl;
+    if (parser.isSet(script)) {
+        // Run once the window is up, so a script sees the form as the user does.
+        QTimer::singleShot(0, &window, [&] {
+            if (!scriptHost.runFile(parser.value(script)))
+                window.reportScriptError(scriptHost.errorText());
+        });
+    }
     return app.exec();
 }

@@ -15,8 +15,11 @@ const QStringList kPlace { QStringLiteral("Left"), QStringLiteral("Top"), QStrin
 PropertyGrid::PropertyGrid(HostForm &form, QWidget *parent)
     : QTableWidget(0, 3, parent), m_form(form)
 {
-    setHorizontalHeaderLabels({tr("Property"), tr("Type"), tr("Value")});
-    horizontalHeader()->setStretchLastSection(true);
+    setHorizontalHeaderLabels({tr("Property"), tr("Value"), tr("Type")});
+    horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    setMinimumWidth(420);
     verticalHeader()->hide();
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -48,8 +51,8 @@ void PropertyGrid::refresh()
         v->setFlags(writable ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable)
                              : (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
         setItem(row, 0, n);
-        setItem(row, 1, t);
-        setItem(row, 2, v);
+        setItem(row, 1, v);
+        setItem(row, 2, t);
     };
     const QRectF g = m_form.geometryTwips(m_control);
     const double place[] = { g.left(), g.top(), g.width(), g.height() };
@@ -60,6 +63,8 @@ void PropertyGrid::refresh()
         const QMetaProperty p = mo->property(i);
         const QVariant v = p.read(m_control);
         QString text = displayText(v);
+        if (p.metaType().id() == QMetaType::UInt) // colour values read best in hex: 0x80000005
+            text = QStringLiteral("0x%1").arg(v.toUInt(), 8, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("0X"), QLatin1String("0x"));
         if (p.isEnumType()) {
             const char *key = p.enumerator().valueToKey(int(v.toLongLong()));
             if (key)
@@ -67,7 +72,6 @@ void PropertyGrid::refresh()
         }
         addRow(QString::fromLatin1(p.name()), QString::fromLatin1(p.typeName()), text, p.isWritable());
     }
-    resizeColumnsToContents();
     m_filling = false;
 }
 
@@ -116,7 +120,7 @@ bool PropertyGrid::writeText(const QString &property, const QString &text, QStri
 
 void PropertyGrid::onItemChanged(QTableWidgetItem *item)
 {
-    if (m_filling || item->column() != 2)
+    if (m_filling || item->column() != 1)
         return;
     const QString name = this->item(item->row(), 0)->text();
     QString why;

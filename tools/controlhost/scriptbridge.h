@@ -62,10 +62,12 @@ public:
     Q_INVOKABLE void key(const QString &control, const QString &key);
     Q_INVOKABLE void focus(const QString &control);
 
-    // Running.
+    // Running. screenshot("", file) takes the form's controls, screenshot("*", file) the whole window.
     Q_INVOKABLE void wait(int milliseconds);
     Q_INVOKABLE void screenshot(const QString &control, const QString &path);
     Q_INVOKABLE QString env(const QString &name) const;
+    /// Ends the program's event loop (in the window) with an exit code.
+    Q_INVOKABLE void quit(int code = 0);
 
 private:
     QWidget *need(const QString &control) const;

@@ -719,7 +719,8 @@ void ScriptBridge::wait(int ms)
 
 void ScriptBridge::screenshot(const QString &control, const QString &path)
 {
-    QWidget *w = control.isEmpty() ? static_cast<QWidget *>(&m_form) : need(control);
+    QWidget *w = control.isEmpty() ? static_cast<QWidget *>(&m_form)
+               : control == QLatin1String("*") ? m_form.window() : need(control);
     if (!w) return;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QRect area = w->rect();
@@ -732,6 +733,11 @@ void ScriptBridge::screenshot(const QString &control, const QString &path)
     }
     if (!w->grab(area).save(path))
         fail(QStringLiteral("%1: the picture could not be written").arg(path));
+}
+
+void ScriptBridge::quit(int code)
+{
+    QCoreApplication::exit(code);
 }
 
 QString ScriptBridge::env(const QString &name) const

@@ -4,6 +4,7 @@
 #include "controlcatalog.h"
 #include "eventhub.h"
 #include "hostform.h"
+#include "propertygrid.h"
 #include "valuetext.h"
 
 #include "shared/propertybag.h"
@@ -69,6 +70,7 @@ private slots:
     void valueFromText_data();
     void valueFromText();
     void byReferenceArguments();
+    void propertyGridWrites();
 
 private:
     ControlCatalog m_catalog;
@@ -302,6 +304,42 @@ void TestControlHost::byReferenceArguments()
         QStringLiteral("ctl Plain2(Value=3)") }));
     QCOMPARE(EventHub::eventSignatures(c.metaObject()),
              (QStringList { QStringLiteral("Poke(qint16* Value, float* X)"), QStringLiteral("Plain2(short Value)") }));
+}
+
+void TestControlHost::propertyGridWrites()
+{
+    HostForm form(m_catalog);
+    QWidget *metro = form.createControl(QStringLiteral("TyMetroButtons.btnMetroStyle"), QStringLiteral("btnGo"));
+    PropertyGrid grid(form);
+    grid.setControl(metro);
+    QSignalSpy failures(&grid, &PropertyGrid::writeFailed);
+    auto row = [&](const QString &name) {
+        for (int r = 0; r < grid.rowCount(); ++r)
+            if (grid.item(r, 0)->text() == name)
+                return r;
+        return -1;
+    };
+    // Every property of the control has its row, the read-only ones not editable.
+    for (int i = QWidget::staticMetaObject.propertyCount(); i < metro->metaObject()->propertyCount(); ++i)
+        QVERIFY(row(QString::fromLatin1(metro->metaObject()->property(i).name())) >= 0);
+
+    grid.item(row(QStringLiteral("Caption")), 1)->setText(QStringLiteral("Go"));
+    QCOMPARE(metro->property("Caption").toString(), QStringLiteral("Go"));
+    grid.item(row(QStringLiteral("BackColorUp")), 1)->setText(QStringLiteral("0x00B48246"));
+    QCOMPARE(metro->property("BackColorUp").toUInt(), 0x00B48246u);
+    QCOMPARE(grid.item(row(QStringLiteral("BackColorUp")), 1)->text(), QStringLiteral("0x00B48246"));
+    grid.item(row(QStringLiteral("ImageAlignment")), 1)->setText(QStringLiteral("teyraImgCenter"));
+    QCOMPARE(metro->property("ImageAlignment").toInt(), 2);
+    QCOMPARE(grid.item(row(QStringLiteral("ImageAlignment")), 1)->text(), QStringLiteral("2 (teyraImgCenter)"));
+    grid.item(row(QStringLiteral("Left")), 1)->setText(QStringLiteral("1500"));
+    QCOMPARE(form.geometryTwips(metro).left(), 1500.0);
+    QCOMPARE(failures.count(), 0);
+
+    // A value that does not convert is reported and the row shows the control's value again.
+    grid.item(row(QStringLiteral("FontSize")), 1)->setText(QStringLiteral("huge"));
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(failures.at(0).at(0).toString(), QStringLiteral("FontSize: \"huge\" is not a whole number"));
+    QCOMPARE(grid.item(row(QStringLiteral("FontSize")), 1)->text(), metro->property("FontSize").toString());
 }
 
 QTEST_MAIN(TestControlHost)
