@@ -559,7 +559,7 @@ void TestStationWindow::screenshots()
         QCOMPARE(shot.size(), size);
         const QString file = QStringLiteral("%1/station-%2x%3.png").arg(out).arg(size.width()).arg(size.height());
         QVERIFY(shot.save(file));
-        // The header's background is the specified grey and the selected filter yellow.
+        // The header's background is the shop's grey and the selected filter yellow.
         QCOMPARE(shot.pixelColor(w->lblCustomer->geometry().topLeft() + QPoint(2, 2)), QColor(64, 64, 64));
         const QPoint filter = w->picMenu->mapTo(w.get(), w->btnFilter[1]->geometry().topLeft() + QPoint(4, 4));
         QCOMPARE(shot.pixelColor(filter), QColor(255, 217, 0));
