@@ -118,6 +118,12 @@ QWidget *ControlCatalog::create(const QString &name, QWidget *parent, QString *e
 {
     const ControlClassInfo *info = find(name);
     if (!info) {
+        // A library may serve names it does not list (a version-independent
+        // ProgID beside the versioned one): its own factory decides.
+        const QByteArray utf8 = name.trimmed().toUtf8();
+        for (const auto &lib : m_libraries)
+            if (QWidget *w = lib->create(utf8.constData(), parent))
+                return w;
         if (error)
             *error = QStringLiteral("no loaded control library serves \"%1\"").arg(name);
         return nullptr;
@@ -132,6 +138,15 @@ QWidget *ControlCatalog::create(const QString &name, QWidget *parent, QString *e
     }
     if (error)
         *error = QStringLiteral("the library of \"%1\" is not loaded").arg(name);
+    return nullptr;
+}
+
+const ControlClassInfo *ControlCatalog::classOf(const QWidget *control) const
+{
+    const QString className = QString::fromLatin1(control->metaObject()->className());
+    for (const ControlClassInfo &c : m_classes)
+        if (c.className == className)
+            return &c;
     return nullptr;
 }
 

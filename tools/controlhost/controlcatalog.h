@@ -48,6 +48,10 @@ public:
     /// Creates a control; nullptr (with *error) for a name no library serves.
     QWidget *create(const QString &progIdOrClassId, QWidget *parent, QString *error = nullptr) const;
 
+    /// The listed class a control belongs to (class names are unique across
+    /// the shop's libraries: they live in namespaces where they would clash).
+    const ControlClassInfo *classOf(const QWidget *control) const;
+
     QStringList libraries() const;
     QStringList problems() const { return m_problems; }
 

@@ -100,15 +100,16 @@ void HostForm::adopt(QWidget *w, const QString &name, const QString &progId)
 QWidget *HostForm::createControl(const QString &progIdOrClassId, const QString &name, QString *error)
 {
     QString why;
-    const ControlClassInfo *info = m_catalog.find(progIdOrClassId);
     if (!name.isEmpty() && !isValidName(name)) {
         why = QStringLiteral("\"%1\" is not a control name (a letter, then letters, digits or _)").arg(name);
     } else if (!name.isEmpty() && control(name)) {
         why = QStringLiteral("the form already has a control named %1").arg(name);
     } else if (QWidget *w = m_catalog.create(progIdOrClassId, this, &why)) {
+        // The form file names the class by its listed ProgID, whichever name created it.
+        const ControlClassInfo *info = m_catalog.classOf(w);
         const QPointF at = nextPosition();
         setGeometryTwips(w, QRectF(at, shop::twips::fromPixels(QRectF(QPointF(), QSizeF(w->size()))).size()));
-        adopt(w, name.isEmpty() ? freeName(info ? info->className : QString()) : name,
+        adopt(w, name.isEmpty() ? freeName(QString::fromLatin1(w->metaObject()->className())) : name,
               info ? info->progId : progIdOrClassId);
         w->show();
         emit controlsChanged();
@@ -373,8 +374,6 @@ bool HostForm::setFormText(const QString &text, QString *error)
             const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             if (words.size() != 3 || words[0] != QLatin1String("Begin"))
                 return fail(n, QStringLiteral("\"Begin ProgID Name\" expected"));
-            if (!m_catalog.find(words[1]))
-                return fail(n, QStringLiteral("no loaded control library serves \"%1\"").arg(words[1]));
             if (!isValidName(words[2]))
                 return fail(n, QStringLiteral("\"%1\" is not a control name").arg(words[2]));
             for (const Pending &p : pending)
@@ -458,7 +457,8 @@ bool HostForm::setFormText(const QString &text, QString *error)
 
     clear();
     for (int i = 0; i < built.size(); ++i) {
-        adopt(built[i], pending[i].name, m_catalog.find(pending[i].progId)->progId);
+        const ControlClassInfo *info = m_catalog.classOf(built[i]);
+        adopt(built[i], pending[i].name, info ? info->progId : pending[i].progId);
         built[i]->show();
     }
     emit controlsChanged();

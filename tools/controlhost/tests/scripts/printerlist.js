@@ -10,6 +10,10 @@ form.create("{3574D77D-41DD-11D3-8994-000000000000}", "lstPrinters");
 lstPrinters.Width = 9000;
 lstPrinters.Height = 2400;
 var count = lstPrinters.PlGetPrinterCount();
+// The version-independent ProgID is served too, and kept as the listed one.
+form.create("PrnRosterCtrl.PrinterListCtrl", "lstSecond");
+check(form.text().indexOf("Begin PrnRosterCtrl.PrinterListCtrl.1 lstSecond") >= 0, "listed ProgID in the form");
+form.remove("lstSecond");
 checkEqual(lstPrinters.dispatch(30, []), count, "PlGetPrinterCount by dispatch id");
 var row = -1;
 for (var i = 0; i < count; ++i)
