@@ -304,6 +304,12 @@ void ScriptHost::onEvent(RaisedEvent &e)
         m_log[at] = eventLine(e);
         emit this->logged(m_log[at]);
     }
+    // With no script running (the user clicked in the window) nobody would
+    // read the failure later: it goes to the log at once.
+    if (m_depth == 0 && !m_error.isEmpty()) {
+        appendLog(QStringLiteral("! ") + m_error);
+        m_error.clear();
+    }
 }
 
 // -------------------------------------------------------------- ScriptBridge

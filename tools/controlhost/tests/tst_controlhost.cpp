@@ -5,6 +5,7 @@
 #include "eventhub.h"
 #include "hostform.h"
 #include "propertygrid.h"
+#include "scripthost.h"
 #include "valuetext.h"
 
 #include "shared/propertybag.h"
@@ -71,6 +72,7 @@ private slots:
     void valueFromText();
     void byReferenceArguments();
     void propertyGridWrites();
+    void handlerFailureOutsideAScript();
 
 private:
     ControlCatalog m_catalog;
@@ -340,6 +342,24 @@ void TestControlHost::propertyGridWrites()
     QCOMPARE(failures.count(), 1);
     QCOMPARE(failures.at(0).at(0).toString(), QStringLiteral("FontSize: \"huge\" is not a whole number"));
     QCOMPARE(grid.item(row(QStringLiteral("FontSize")), 1)->text(), metro->property("FontSize").toString());
+}
+
+void TestControlHost::handlerFailureOutsideAScript()
+{
+    // A handler that throws when the user clicks (no script running) is
+    // reported in the log, and the next script run is not blamed for it.
+    HostForm form(m_catalog);
+    ScriptHost script(form);
+    QVERIFY2(script.run(QStringLiteral("form.create('TyCapButton.capButton', 'c');\n"
+                                       "function c_Click() { throw new Error('boom'); }\n"), QStringLiteral("setup.js")),
+             qPrintable(script.errorText()));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWidget *c = form.control(QStringLiteral("c"));
+    QTest::mouseClick(c, Qt::LeftButton, {}, c->rect().center());
+    QCOMPARE(script.eventLog().value(3), QStringLiteral("! setup.js:2: in the handler of c.Click: boom"));
+    QVERIFY(script.errorText().isEmpty());
+    QVERIFY(script.run(QStringLiteral("form.log('next');"), QStringLiteral("next.js")));
 }
 
 QTEST_MAIN(TestControlHost)
