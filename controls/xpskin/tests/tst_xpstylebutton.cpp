@@ -835,6 +835,32 @@ private Q_SLOTS:
         QCOMPARE(b.caption(), QStringLiteral("Keep"));   // read after the failing key
         QVERIFY(b.isButtonEnabled());
     }
+
+    void settingsTextForHosts()
+    {
+        // A host holding only a QWidget goes through the meta-object.
+        XPStyleButton a;
+        a.setCaption(QStringLiteral("&Go"));
+        a.setXPBtnStyle(1);
+        QWidget *w = &a;
+        QString text;
+        QVERIFY(QMetaObject::invokeMethod(w, "saveSettings", Q_RETURN_ARG(QString, text)));
+        shop::PropertyBag bag;
+        a.writeProperties(bag);
+        QCOMPARE(text, bag.toText());
+
+        XPStyleButton b;
+        QString error;
+        QVERIFY(QMetaObject::invokeMethod(&b, "loadSettings", Q_RETURN_ARG(QString, error), Q_ARG(QString, text)));
+        QCOMPARE(error, QString());
+        QCOMPARE(b.caption(), QStringLiteral("&Go"));
+        QCOMPARE(int(b.xpBtnStyle()), 1);
+
+        // Text that is no settings text, and a value of the wrong type, are refused with the reason.
+        QVERIFY(b.loadSettings(QStringLiteral("Caption string")).startsWith(QLatin1String("line 1: ")));
+        QVERIFY(b.loadSettings(QStringLiteral("XPBtnStyle = string \"silver\"\n")).contains(QLatin1String("XPBtnStyle")));
+        QCOMPARE(int(b.xpBtnStyle()), 1);
+    }
 };
 
 QTEST_MAIN(TestXPStyleButton)
