@@ -41,6 +41,14 @@ form.log("paper " + lstPrinters.PlGetPaper(row));
 lstPrinters.PlSetSelectedIndex(row);
 checkEqual(lstPrinters.PlGetSelectedIndex(), row);
 
+// A host may refuse a change of a stock property through the by-reference
+// argument of propertyRequestEdit; the put then changes nothing.
+var refuse = true;
+function lstPrinters_propertyRequestEdit(e) { if (refuse) e.allow = false; }
+var before = lstPrinters.BackColor;
+lstPrinters.BackColor = 0x000000FF;
+checkEqual(lstPrinters.BackColor, before, "the refused colour is not taken");
+refuse = false;
 lstPrinters.ShowMenu = 0;
 lstPrinters.BackColor = 0x00F0E0D0;
 lstPrinters.Font = "Noto Sans Arabic, 10pt";
