@@ -68,7 +68,11 @@ HostWindow::HostWindow(HostForm &form, ScriptHost &script, QWidget *parent)
     auto *invokeButton = new QPushButton(tr("Invoke"));
     connect(invokeButton, &QPushButton::clicked, this, &HostWindow::invokeMethod);
     connect(m_arguments, &QLineEdit::returnPressed, this, &HostWindow::invokeMethod);
+    m_methods->setObjectName(QStringLiteral("methods"));
+    m_arguments->setObjectName(QStringLiteral("arguments"));
+    invokeButton->setObjectName(QStringLiteral("invoke"));
     m_result = new QLabel;
+    m_result->setObjectName(QStringLiteral("result"));
     m_result->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_result->setWordWrap(true);
     auto *propsBox = new QWidget;
@@ -246,8 +250,9 @@ void HostWindow::invokeMethod()
     if (result.isError())
         m_result->setText(tr("Failed: %1").arg(result.property(QStringLiteral("message")).toString()));
     else
-        m_result->setText(tr("Result: %1").arg(result.isUndefined() ? tr("(none)") : QString::fromUtf8(
-                              engine.evaluate(QStringLiteral("(function (v) { return JSON.stringify(v); })")).call({result}).toString().toUtf8())));
+        m_result->setText(tr("Result: %1").arg(result.isUndefined()
+                                                   ? tr("(none)")
+                                                   : engine.evaluate(QStringLiteral("JSON.stringify")).call({result}).toString()));
     m_grid->refresh();
 }
 

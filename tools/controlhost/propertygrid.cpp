@@ -64,7 +64,7 @@ void PropertyGrid::refresh()
         const QVariant v = p.read(m_control);
         QString text = displayText(v);
         if (p.metaType().id() == QMetaType::UInt) // colour values read best in hex: 0x80000005
-            text = QStringLiteral("0x%1").arg(v.toUInt(), 8, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("0X"), QLatin1String("0x"));
+            text = QStringLiteral("0x") + QStringLiteral("%1").arg(v.toUInt(), 8, 16, QLatin1Char('0')).toUpper();
         if (p.isEnumType()) {
             const char *key = p.enumerator().valueToKey(int(v.toLongLong()));
             if (key)

@@ -11,11 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMetaMethod>
 #include <QMetaProperty>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QTimer>
 #include <QWindow>
@@ -160,7 +158,7 @@ bool hasDispatch(const QMetaObject *mo)
     return mo->indexOfMethod("invoke(QVariant,QVariantList,int)") >= 0;
 }
 
-QString hex32(qint64 code) { return QStringLiteral("0x%1").arg(quint32(code), 8, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("0X"), QLatin1String("0x")); }
+QString hex32(qint64 code) { return QStringLiteral("0x") + QStringLiteral("%1").arg(quint32(code), 8, 16, QLatin1Char('0')).toUpper(); }
 
 } // namespace
 
@@ -295,8 +293,7 @@ void ScriptHost::onEvent(RaisedEvent &e)
             if (v)
                 e.after[a] = *v;
             else
-                noteError(m_engine.evaluate(QStringLiteral("new Error(%1)").arg(QStringLiteral("'") + e.argNames[a]
-                                               + QStringLiteral(": ") + why.replace(QLatin1Char('\''), QLatin1Char(' ')) + QStringLiteral("'"))),
+                noteError(m_engine.newErrorObject(QJSValue::TypeError, e.argNames[a] + QStringLiteral(": ") + why),
                           QStringLiteral("in the handler of %1.%2").arg(e.control, e.name));
         }
     }
@@ -529,13 +526,15 @@ QJSValue ScriptBridge::call(const QString &control, const QString &method, const
             }
             values << *v;
         }
+        // A QVariant parameter was wrapped above, so constData() is the
+        // argument itself for every parameter type.
         QGenericArgument g[10];
         for (int a = 0; a < argc; ++a)
-            g[a] = QGenericArgument(m.parameterMetaType(a).name(),
-                                    m.parameterMetaType(a).id() == QMetaType::QVariant ? values[a].constData() : values[a].constData());
+            g[a] = QGenericArgument(m.parameterMetaType(a).name(), values[a].constData());
         QVariant result;
         bool ok;
-        if (m.returnMetaType().isValid() && m.returnMetaType().id() != QMetaType::Void) {
+        const bool returnsValue = m.returnMetaType().isValid() && m.returnMetaType().id() != QMetaType::Void;
+        if (returnsValue) {
             result = QVariant(m.returnMetaType(), nullptr);
             ok = m.invoke(w, Qt::DirectConnection, QGenericReturnArgument(m.returnMetaType().name(), result.data()),
                           g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8], g[9]);
@@ -546,6 +545,8 @@ QJSValue ScriptBridge::call(const QString &control, const QString &method, const
             fail(QStringLiteral("%1.%2 could not be called").arg(control, method));
             return {};
         }
+        if (!returnsValue)
+            return QJSValue(QJSValue::UndefinedValue);
         if (result.typeId() == QMetaType::QVariant)
             result = result.value<QVariant>();
         return toScript(m_host.engine(), result);

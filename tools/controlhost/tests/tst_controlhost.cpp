@@ -6,6 +6,12 @@
 #include "hostform.h"
 #include "propertygrid.h"
 #include "scripthost.h"
+#include "hostwindow.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include "valuetext.h"
 
 #include "shared/propertybag.h"
@@ -73,6 +79,7 @@ private slots:
     void byReferenceArguments();
     void propertyGridWrites();
     void handlerFailureOutsideAScript();
+    void windowInvokesMethods();
 
 private:
     ControlCatalog m_catalog;
@@ -360,6 +367,41 @@ void TestControlHost::handlerFailureOutsideAScript()
     QCOMPARE(script.eventLog().value(3), QStringLiteral("! setup.js:2: in the handler of c.Click: boom"));
     QVERIFY(script.errorText().isEmpty());
     QVERIFY(script.run(QStringLiteral("form.log('next');"), QStringLiteral("next.js")));
+}
+
+void TestControlHost::windowInvokesMethods()
+{
+    HostForm form(m_catalog);
+    ScriptHost script(form);
+    HostWindow window(form, script);
+    QWidget *cap = form.createControl(QStringLiteral("TyCapButtonResizeCenter.capButtonResize"), QStringLiteral("cmdGo"));
+    QVERIFY(cap);
+    window.selectControl(QStringLiteral("cmdGo"));
+    auto *methods = window.findChild<QComboBox *>(QStringLiteral("methods"));
+    auto *arguments = window.findChild<QLineEdit *>(QStringLiteral("arguments"));
+    auto *invoke = window.findChild<QPushButton *>(QStringLiteral("invoke"));
+    auto *result = window.findChild<QLabel *>(QStringLiteral("result"));
+    QVERIFY(methods && arguments && invoke && result);
+    QVERIFY(methods->findText(QStringLiteral("setSurfaceSize(double,double)")) >= 0);
+
+    methods->setCurrentText(QStringLiteral("setSurfaceSize(double,double)"));
+    arguments->setText(QStringLiteral("3000, 900"));
+    invoke->click();
+    QCOMPARE(result->text(), QStringLiteral("Result: (none)"));
+    QCOMPARE(form.geometryTwips(cap).size(), QSizeF(3000, 900));
+
+    methods->setCurrentText(QStringLiteral("constituent(QString)"));
+    arguments->setText(QStringLiteral("\"surface\""));
+    invoke->click();
+    QVERIFY2(result->text().startsWith(QLatin1String("Result: {")), qPrintable(result->text()));
+    QVERIFY2(result->text().contains(QLatin1String("\"width\":3000")), qPrintable(result->text()));
+
+    arguments->setText(QStringLiteral("1, 2, 3"));
+    invoke->click();
+    QCOMPARE(result->text(), QStringLiteral("Failed: cmdGo.constituent takes no 3 arguments"));
+    arguments->setText(QStringLiteral("(("));
+    invoke->click();
+    QVERIFY2(result->text().startsWith(QLatin1String("Arguments: ")), qPrintable(result->text()));
 }
 
 QTEST_MAIN(TestControlHost)
