@@ -435,6 +435,7 @@ int main(int argc, char *argv[])
             const double screen = split.screenMs + events.ms();
             const double total = w.ms();
             whole.product.add(total);
+            whole.productCpu.add(w.cpuMs());
             screenPart.product.add(screen);
             dbPart.product.add(total - screen);
             if (window->station()->garmentCount() != garments)
