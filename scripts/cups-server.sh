@@ -145,9 +145,12 @@ start() {
     add_queue Label_Zebra drv:///sample.drv/zebra.ppd -D "Garment label printer"
     add_queue Color_Inkjet drv:///sample.drv/deskjet.ppd -D "Colour inkjet"
     add_queue Shop_FAX drv:///sample.drv/generic.ppd -D "Fax line"
+    # Labels need a queue that takes any paper size (100 x 50 mm and the
+    # number labels' sizes) and keeps what it printed for the checks.
     if ! lpstat -p shop-label >/dev/null 2>&1; then
         lpadmin -p shop-label -E -v "file://$ROOT/out/shop-label.out" \
-            -m drv:///sample.drv/generic.ppd -D "Cover labels, kept in a file" 2>/dev/null
+            -P "$(cd "$(dirname "$0")/.." && pwd)/report/tests/data/label-printer.ppd" \
+            -D "Labels, kept in a file" 2>/dev/null
     fi
     echo "CUPS_SERVER=$SOCK"
 }
