@@ -1,0 +1,321 @@
+// The shop network drops and the database server restarts in the middle of
+// a shift. The clerk must see that an action failed, the screen must never
+// show as stored what is not stored, and the first action after the server
+// is back must work without restarting the station. Two stations marking
+// the same order must both be heard.
+#include <QtTest>
+
+#include "btnmetrostyle.h"
+#include "counterstation.h"
+#include "frmclient.h"
+#include "stationrig.h"
+
+#include "shared/fonts.h"
+#include "shared/twips.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardItemModel>
+#include <QStringListModel>
+
+using namespace reliability;
+using Rows = QList<QVariantList>;
+
+namespace {
+
+// A PostgreSQL cluster of this test's own, so stopping it cannot break the
+// suites that share the test server.
+class PrivateServer
+{
+public:
+    bool start(QString *error)
+    {
+        if (!m_dir.isValid()) {
+            *error = QStringLiteral("no temporary folder");
+            return false;
+        }
+        // The server runs as the postgres user when the tests run as root.
+        QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFile::ExeGroup | QFile::ExeOther
+                                                    | QFile::ReadGroup | QFile::ReadOther);
+        return run(QStringLiteral("start"), error);
+    }
+    bool stop(QString *error) { return run(QStringLiteral("stop"), error); }
+    QString socketFolder() const { return m_dir.filePath(QStringLiteral("pgsock")); }
+    ~PrivateServer()
+    {
+        QString ignored;
+        if (m_started)
+            run(QStringLiteral("stop"), &ignored);
+    }
+
+private:
+    bool run(const QString &command, QString *error)
+    {
+        const QString script = qEnvironmentVariable("SHOP_SOURCE_DIR") + QStringLiteral("/scripts/pg-server.sh");
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("bash"), {script, command, m_dir.path()});
+        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            *error = QStringLiteral("pg-server.sh %1: %2").arg(command, QString::fromLocal8Bit(p.readAll()));
+            return false;
+        }
+        m_started = true;
+        return true;
+    }
+    QTemporaryDir m_dir;
+    bool m_started = false;
+};
+
+// Sets environment variables for the life of the object.
+class EnvOverride
+{
+public:
+    void set(const char *name, const QByteArray &value)
+    {
+        m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        qputenv(name, value);
+    }
+    ~EnvOverride()
+    {
+        for (const auto &s : m_saved) {
+            if (s.wasSet)
+                qputenv(s.name, s.value);
+            else
+                qunsetenv(s.name);
+        }
+    }
+
+private:
+    struct Saved { const char *name; QByteArray value; bool wasSet; };
+    QList<Saved> m_saved;
+};
+
+int count(StationRig &rig, const QString &sql, const QVariantList &values = {})
+{
+    const Rows r = rig.rows(sql, values);
+    return r.isEmpty() ? -1 : r.first().first().toInt();
+}
+
+} // namespace
+
+class TestConnectionLoss : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void serverStopsMidShift();
+    void sqliteFolderUnreachable();
+    void twoStationsOneOrder_data();
+    void twoStationsOneOrder();
+};
+
+void TestConnectionLoss::initTestCase()
+{
+    shop::installShopFonts();
+    shop::twips::setDpiOverride(96);
+}
+
+void TestConnectionLoss::serverStopsMidShift()
+{
+    PrivateServer server;
+    QString error;
+    if (!server.start(&error)) {
+        if (shopdb::testing::postgresRequired())
+            QFAIL(qPrintable(error));
+        QSKIP(qPrintable(error));
+    }
+    std::unique_ptr<StationRig> rig;
+    {
+        EnvOverride env;
+        env.set("SHOP_PG_HOST", server.socketFolder().toLocal8Bit());
+        env.set("SHOP_PG_PORT", "55432");
+        env.set("SHOP_PG_USER", "shop");
+        rig = StationRig::create(shopdb::Backend::PostgreSql, &error);
+    }
+    QVERIFY2(rig, qPrintable(error));
+    auto w = rig->startStation(&error);
+    QVERIFY2(w, qPrintable(error));
+    w->station()->setPrintAction([](const station::PrintRequest &) {});
+    showNumber(*w, QStringLiteral("1"));
+    QCOMPARE(w->station()->garmentCount(), 3);
+    const int rowPK = w->btnStatus[1]->property("Tag").toInt();
+    const QStringList listBefore = w->filterModel()->stringList();
+    QVERIFY(!listBefore.isEmpty());
+
+    QVERIFY2(server.stop(&error), qPrintable(error));
+
+    // Marking a garment: not stored, so not shown as done.
+    click(w->btnStatus[1]);
+    QVERIFY(w->lblError->isVisible());
+    QVERIFY(!w->lblError->text().isEmpty());
+    QVERIFY2(!w->btnStatus[1]->Selected(), "a mark that was not stored is not shown");
+    QVERIFY(!w->station()->row(1).done);
+    QCOMPARE(w->lblCount->text(), QStringLiteral(u"0 از 3 آماده مي باشد. "));
+
+    // A note with the returned mark: the same.
+    w->txtDescription[2]->setText(QStringLiteral("lost?"));
+    w->lblError->hide();
+    click(w->btnStatusBack[2]);
+    QVERIFY(w->lblError->isVisible());
+    QVERIFY(!w->btnStatusBack[2]->Selected());
+
+    // All items: none shown done.
+    w->lblError->hide();
+    click(w->btnStatus[0]);
+    QVERIFY(w->lblError->isVisible());
+    for (int i = 1; i <= 3; ++i)
+        QVERIFY2(!w->btnStatus[i]->Selected(), qPrintable(QString::number(i)));
+
+    // A filter keeps the list it had; another order cannot be shown.
+    w->lblError->hide();
+    click(w->btnFilter[2]);
+    QVERIFY(w->lblError->isVisible());
+    QCOMPARE(w->filterModel()->stringList(), listBefore);
+    w->lblError->hide();
+    showNumber(*w, QStringLiteral("2"));
+    QVERIFY(w->lblError->isVisible());
+    QCOMPARE(w->garmentModel()->rowCount(), 0);
+
+    // A scan finds nothing and marks nothing, and the window is still there.
+    w->chkBarcode->setChecked(true);
+    w->lblError->hide();
+    showNumber(*w, QString::number(rowPK));
+    QVERIFY(w->lblError->isVisible());
+    QVERIFY(w->isVisible());
+    w->chkBarcode->setChecked(false);
+
+    // The server returns; the next action reconnects and works.
+    QVERIFY2(server.start(&error), qPrintable(error));
+    showNumber(*w, QStringLiteral("1"));
+    QVERIFY2(w->station()->orderShown(), "the first action after the outage loads the order");
+    QCOMPARE(w->station()->garmentCount(), 3);
+    QVERIFY(!w->btnStatus[1]->Selected());
+    click(w->btnStatus[1]);
+    QVERIFY(w->btnStatus[1]->Selected());
+
+    rig->db().close();
+    QVERIFY2(rig->db().open(), qPrintable(rig->db().lastError()));
+    QCOMPARE(rig->rows(QStringLiteral("SELECT StatusDo, StatusDoBack, StatusDoDescription FROM FTR.FactorSellColor WHERE RowPK = ?"), {rowPK}),
+             Rows({{1, 0, QString()}}));
+    // Only the stored action was logged; nothing from the outage.
+    QCOMPARE(rig->rows(QStringLiteral("SELECT RowPK, StatusDo, StatusDoBack FROM velmora.Client")), Rows({{rowPK, 1, 0}}));
+    QCOMPARE(count(*rig, QStringLiteral("SELECT COUNT(*) FROM sms.RequestSendSMS WHERE FactorID = '1'")), 0);
+    QCOMPARE(w->lblCount->text(), QStringLiteral(u"1 از 3 آماده مي باشد. "));
+    w.reset();
+    rig.reset();
+}
+
+// The shop folder of an embedded shop sits on a share that can go away.
+// The share drops the station's open files (the connection is closed under
+// it) and the folder cannot be reached until the share is back.
+void TestConnectionLoss::sqliteFolderUnreachable()
+{
+    QString error;
+    auto rig = StationRig::create(shopdb::Backend::Sqlite, &error);
+    QVERIFY2(rig, qPrintable(error));
+    auto w = rig->startStation(&error);
+    QVERIFY2(w, qPrintable(error));
+    showNumber(*w, QStringLiteral("1"));
+    QCOMPARE(w->station()->garmentCount(), 3);
+    const int rowPK = w->btnStatus[1]->property("Tag").toInt();
+    const int logs = count(*rig, QStringLiteral("SELECT COUNT(*) FROM velmora.Client"));
+    const int requests = count(*rig, QStringLiteral("SELECT COUNT(*) FROM sms.RequestSendSMS"));
+    rig->db().close();
+
+    const QString folder = rig->shop().config().sqliteFolder;
+    const QString away = folder + QStringLiteral("-away");
+    QVERIFY(QDir().rename(folder, away));
+    w->connection()->close();
+
+    click(w->btnStatus[1]);
+    QVERIFY(w->lblError->isVisible());
+    QVERIFY(!w->lblError->text().isEmpty());
+    QVERIFY2(!w->btnStatus[1]->Selected(), "a mark that was not stored is not shown");
+    QCOMPARE(w->lblCount->text(), QStringLiteral(u"0 از 3 آماده مي باشد. "));
+    w->lblError->hide();
+    showNumber(*w, QStringLiteral("2"));
+    QVERIFY(w->lblError->isVisible());
+    QCOMPARE(w->garmentModel()->rowCount(), 0);
+    // The station never makes an empty shop where the folder was.
+    QVERIFY(!QFileInfo::exists(folder));
+
+    // The share is back.
+    QVERIFY(QDir().rename(away, folder));
+    showNumber(*w, QStringLiteral("1"));
+    QVERIFY2(w->station()->orderShown(), "the first action after the outage loads the order");
+    QVERIFY(!w->btnStatus[1]->Selected());
+    click(w->btnStatus[1]);
+    QVERIFY(w->btnStatus[1]->Selected());
+
+    QVERIFY2(rig->db().open(), qPrintable(rig->db().lastError()));
+    QCOMPARE(rig->rows(QStringLiteral("SELECT StatusDo FROM FTR.FactorSellColor WHERE RowPK = ?"), {rowPK}), Rows({{1}}));
+    QCOMPARE(count(*rig, QStringLiteral("SELECT COUNT(*) FROM velmora.Client")), logs + 1);
+    QCOMPARE(count(*rig, QStringLiteral("SELECT COUNT(*) FROM sms.RequestSendSMS")), requests);
+}
+
+void TestConnectionLoss::twoStationsOneOrder_data()
+{
+    QTest::addColumn<bool>("postgres");
+    QTest::newRow("PostgreSQL") << true;
+    QTest::newRow("SQLite") << false;
+}
+
+// No locks between stations: the last press is what the shop holds, each
+// press has its log row, and each all-done press queues its notice.
+void TestConnectionLoss::twoStationsOneOrder()
+{
+    QFETCH(bool, postgres);
+    if (postgres)
+        SHOP_REQUIRE_POSTGRES();
+    const auto backend = postgres ? shopdb::Backend::PostgreSql : shopdb::Backend::Sqlite;
+    QString error;
+    auto rig = StationRig::create(backend, &error);
+    QVERIFY2(rig, qPrintable(error));
+    auto a = rig->startStation(&error);
+    QVERIFY2(a, qPrintable(error));
+    auto b = rig->startStation(&error);
+    QVERIFY2(b, qPrintable(error));
+    QVERIFY(a->connection() != b->connection());
+    showNumber(*a, QStringLiteral("1"));
+    showNumber(*b, QStringLiteral("1"));
+    QCOMPARE(a->station()->garmentCount(), 3);
+    QCOMPARE(b->station()->garmentCount(), 3);
+    QCOMPARE(a->btnStatus.size(), size_t(4));
+    const int rowPK = a->btnStatus[1]->property("Tag").toInt();
+    const QString sql = QStringLiteral("SELECT StatusDo, StatusDoBack, StatusDoDescription FROM FTR.FactorSellColor WHERE RowPK = ?");
+
+    click(a->btnStatus[1]);
+    QCOMPARE(rig->rows(sql, {rowPK}), Rows({{1, 0, QString()}}));
+    // Station b still shows the garment as it loaded it, and its press wins.
+    QVERIFY(!b->btnStatus[1]->Selected());
+    b->txtDescription[1]->setFocus();
+    typeText(b->txtDescription[1], QStringLiteral(u"دکمه"));
+    click(b->btnStatusBack[1]);
+    QCOMPARE(rig->rows(sql, {rowPK}), Rows({{0, 1, QStringLiteral(u"دکمه")}}));
+    QCOMPARE(rig->rows(QStringLiteral("SELECT RowPK, StatusDo, StatusDoBack, StatusDoDescription FROM velmora.Client ORDER BY RowID")),
+             Rows({{rowPK, 1, 0, QString()}, {rowPK, 0, 1, QStringLiteral(u"دکمه")}}));
+
+    // Both mark all items done: the order is all done twice, two notices.
+    click(a->btnStatus[0]);
+    click(b->btnStatus[0]);
+    QCOMPARE(count(*rig, QStringLiteral("SELECT COUNT(*) FROM FTR.FactorSellColor WHERE FactorID = ? AND StatusDo = 1"),
+                   {demoYear() + QStringLiteral("-1")}), 3);
+    QCOMPARE(count(*rig, QStringLiteral("SELECT COUNT(*) FROM sms.RequestSendSMS WHERE FactorID = '1'")), 2);
+    QCOMPARE(count(*rig, QStringLiteral("SELECT COUNT(*) FROM sms.SMSBox WHERE FactorID = ?"), {demoYear() + QStringLiteral("-1")}), 2);
+    // One undoes a garment: the order's notices are withdrawn for both.
+    click(a->btnStatus[2]);
+    QCOMPARE(count(*rig, QStringLiteral("SELECT COUNT(*) FROM sms.RequestSendSMS WHERE FactorID = '1'")), 0);
+    QVERIFY(a->isVisible() && b->isVisible());
+    QVERIFY(a->lblError->isHidden() && b->lblError->isHidden());
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TestConnectionLoss t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_connectionloss.moc"

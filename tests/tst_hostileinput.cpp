@@ -1,0 +1,371 @@
+// Hostile text in every box of the station, on a real shop: whatever the
+// clerk types or pastes and whatever the scanner sends, only the rows the
+// action means to change may change, notes are stored exactly as typed, no
+// text reaches the database as code, and the station goes on working.
+#include <QtTest>
+
+#include "btnmetrostyle.h"
+#include "counterstation.h"
+#include "frmclient.h"
+#include "hostileinputs.h"
+#include "stationrig.h"
+
+#include "shared/fonts.h"
+#include "shared/twips.h"
+#include "solarcalendar.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QStandardItemModel>
+#include <QStringListModel>
+
+using namespace reliability;
+using shopdb::testing::changedTables;
+using shopdb::testing::tableChecksums;
+using Rows = QList<QVariantList>;
+
+namespace {
+
+const QString kGarments = QStringLiteral("FTR.FactorSellColor");
+const QString kLog = QStringLiteral("velmora.Client");
+const QString kRequests = QStringLiteral("sms.RequestSendSMS");
+const QString kEvents = QStringLiteral("sms.SMSBox");
+
+// Demo orders of the accounting year: numbers 1 to 30.
+bool isDemoOrder(const QString &number)
+{
+    bool ok = false;
+    const int n = number.toInt(&ok);
+    return ok && n >= 1 && n <= 30 && QString::number(n) == number;
+}
+
+QString normalisedTable(const QString &name)
+{
+    return name.toLower();
+}
+
+QSet<QString> lowered(const QStringList &names)
+{
+    QSet<QString> out;
+    for (const auto &n : names)
+        out.insert(normalisedTable(n));
+    return out;
+}
+
+} // namespace
+
+class TestHostileInput : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestHostileInput(shopdb::Backend backend) : m_backend(backend) {}
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void inputsCoverEveryKind();
+    void orderBox_data() { inputRows(); }
+    void orderBox();
+    void yearBox_data() { inputRows(); }
+    void yearBox();
+    void dateBox_data() { inputRows(); }
+    void dateBox();
+    void notes_data() { inputRows(); }
+    void notes();
+    void scan_data() { inputRows(); }
+    void scan();
+    void tablesStillThere();
+
+private:
+    void inputRows();
+    void stationWorks();
+    QMap<QString, QByteArray> sums() { return tableChecksums(m_rig->db()); }
+    bool pg() const { return m_backend == shopdb::Backend::PostgreSql; }
+
+    shopdb::Backend m_backend;
+    std::unique_ptr<StationRig> m_rig;
+    std::unique_ptr<station::frmClient> m_w;
+    QMap<QString, int> m_rowCounts;
+    QList<station::PrintRequest> m_printed;
+};
+
+void TestHostileInput::initTestCase()
+{
+    shop::installShopFonts();
+    shop::twips::setDpiOverride(96);
+    if (pg())
+        SHOP_REQUIRE_POSTGRES();
+    QString error;
+    m_rig = StationRig::create(m_backend, &error);
+    QVERIFY2(m_rig, qPrintable(error));
+    m_w = m_rig->startStation(&error);
+    QVERIFY2(m_w, qPrintable(error));
+    m_w->station()->setPrintAction([this](const station::PrintRequest &r) { m_printed << r; });
+    for (const QString &t : {QStringLiteral("FTR.FactorSell"), kGarments, QStringLiteral("FTR.FactorSellService"), kLog})
+        m_rowCounts.insert(t, m_rig->rows(QStringLiteral("SELECT COUNT(*) FROM ") + t).value(0).value(0).toInt());
+}
+
+void TestHostileInput::cleanupTestCase()
+{
+    m_w.reset();
+    m_rig.reset();
+}
+
+void TestHostileInput::inputRows()
+{
+    QTest::addColumn<QString>("input");
+    for (const auto &h : hostileInputs())
+        QTest::newRow(h.name.constData()) << h.text;
+}
+
+// Each row starts from the shop as made and order 1 on screen: three
+// garments, none done, a mobile number.
+void TestHostileInput::init()
+{
+    QVERIFY(m_w);
+    stationWorks();
+}
+
+void TestHostileInput::stationWorks()
+{
+    QString error;
+    QVERIFY2(m_rig->restoreGarments(&error), qPrintable(error));
+    QVERIFY(m_w->isVisible());
+    m_w->chkBarcode->setChecked(false);
+    m_w->txtAccountingYear->setText(demoYear());
+    m_w->lblError->hide();
+    showNumber(*m_w, QStringLiteral("1"));
+    QVERIFY2(m_w->station()->orderShown(), "order 1 loads");
+    QCOMPARE(m_w->station()->garmentCount(), 3);
+    QCOMPARE(m_w->garmentModel()->rowCount(), 3);
+    QCOMPARE(m_w->btnStatus.size(), size_t(4));
+    QVERIFY(!m_w->btnStatus[1]->Selected());
+    QVERIFY(m_w->lblError->isHidden());
+}
+
+void TestHostileInput::inputsCoverEveryKind()
+{
+    const auto inputs = hostileInputs();
+    QVERIFY(inputs.size() >= 50);
+    QSet<QByteArray> names;
+    for (const auto &h : inputs)
+        names.insert(h.name);
+    QCOMPARE(names.size(), inputs.size());
+}
+
+// Typed or pasted order numbers only read. A number is found only when it is
+// one; pattern characters and statement fragments find nothing.
+void TestHostileInput::orderBox()
+{
+    QFETCH(QString, input);
+    const auto before = sums();
+    m_w->txtFactorID->setFocus();
+    m_w->txtFactorID->selectAll();
+    m_w->txtFactorID->insert(input);   // as a paste puts it there
+    const QString boxed = m_w->txtFactorID->text();
+    QTest::keyClick(m_w->txtFactorID, Qt::Key_Return);
+
+    QCOMPARE(changedTables(before, sums()), QStringList());
+    const bool shown = m_w->station()->orderShown();
+    if (isDemoOrder(boxed))
+        QVERIFY2(shown, "a number that is an order finds it");
+    else if (!isDemoOrder(foldedNumber(boxed)))
+        QVERIFY2(!shown, "text that is no order number finds nothing");
+    if (shown)
+        QCOMPARE(m_w->garmentModel()->rowCount(), m_w->station()->garmentCount());
+    else
+        QCOMPARE(m_w->garmentModel()->rowCount(), 0);
+    QCOMPARE(m_w->txtFactorID->selectedText(), m_w->txtFactorID->text());
+    // PostgreSQL cannot hold NUL: that lookup is refused and says so.
+    QCOMPARE(m_w->lblError->isVisible(), pg() && boxed.contains(QChar(0)));
+    stationWorks();
+}
+
+// The year box holds two characters; whatever they are, they are only part
+// of the key that is looked up.
+void TestHostileInput::yearBox()
+{
+    QFETCH(QString, input);
+    const auto before = sums();
+    m_w->txtAccountingYear->setFocus();
+    m_w->txtAccountingYear->selectAll();
+    m_w->txtAccountingYear->insert(input);
+    const QString year = m_w->txtAccountingYear->text();
+    QVERIFY(year.size() <= 2);
+    QCOMPARE(m_w->station()->year(), year);
+    showNumber(*m_w, QStringLiteral("1"));
+
+    QCOMPARE(changedTables(before, sums()), QStringList());
+    if (year == demoYear())
+        QVERIFY(m_w->station()->orderShown());
+    else if (foldedNumber(year) != demoYear())
+        QVERIFY2(!m_w->station()->orderShown(), "another year's key finds nothing");
+    QCOMPARE(m_w->lblError->isVisible(), pg() && year.contains(QChar(0)));
+    stationWorks();
+}
+
+// The date box takes typed keys through its mask; the list shows orders only
+// for a whole date, and the arrow keys step only a whole date.
+void TestHostileInput::dateBox()
+{
+    QFETCH(QString, input);
+    const auto before = sums();
+    QTest::keyClick(m_w.get(), Qt::Key_F2);
+    QTRY_COMPARE(QApplication::focusWidget(), m_w->txtDates);
+    m_w->txtDates->selectAll();
+    typeText(m_w->txtDates, input);
+    QTest::keyClick(m_w->txtDates, Qt::Key_Return);
+    const QString shown = m_w->txtDates->displayText();
+    const bool whole = modCalendar::parseSolarDate(shown).has_value();
+    if (!whole)
+        QVERIFY2(m_w->filterModel()->stringList().isEmpty(), qPrintable(shown));
+    for (const auto key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown}) {
+        const QString was = m_w->txtDates->displayText();
+        QTest::keyClick(m_w->txtDates, key);
+        const QString now = m_w->txtDates->displayText();
+        QVERIFY2(now == was || modCalendar::parseSolarDate(now).has_value(), qPrintable(was + " -> " + now));
+    }
+    QCOMPARE(changedTables(before, sums()), QStringList());
+    QVERIFY(m_w->lblError->isHidden());
+
+    // Today's date still lists today's open orders.
+    m_w->txtDates->setText(modCalendar::ToSolarDate(shopdb::testing::demoToday()));
+    QTest::keyClick(m_w->txtDates, Qt::Key_Return);
+    QVERIFY(m_w->filterModel()->stringList().contains(QStringLiteral("1")));
+    stationWorks();
+}
+
+// A note goes into its garment row and the log row exactly as it stands in
+// the box; no other row changes.
+void TestHostileInput::notes()
+{
+    QFETCH(QString, input);
+    const int rowPK = m_w->btnStatus[1]->property("Tag").toInt();
+    QVERIFY(rowPK > 0);
+    const auto garmentsBefore = m_rig->garments();
+    const int logsBefore = m_rig->rows(QStringLiteral("SELECT COUNT(*) FROM velmora.Client")).value(0).value(0).toInt();
+    const auto before = sums();
+
+    QLineEdit *note = m_w->txtDescription[1];
+    note->setFocus();
+    note->selectAll();
+    note->insert(input);
+    QCOMPARE(note->text(), input);
+    click(m_w->btnStatusBack[1]);
+    const auto changed = lowered(changedTables(before, sums()));
+    const auto garments = m_rig->garments();
+
+    if (pg() && input.contains(QChar(0))) {
+        // Refused with a clear error; the screen keeps what the shop holds.
+        QCOMPARE(changed, QSet<QString>());
+        QVERIFY(m_w->lblError->isVisible());
+        QVERIFY(!m_w->btnStatusBack[1]->Selected());
+        QCOMPARE(garments, garmentsBefore);
+        stationWorks();
+        return;
+    }
+    QCOMPARE(changed, QSet<QString>({normalisedTable(kGarments), normalisedTable(kLog)}));
+    QVERIFY(m_w->btnStatusBack[1]->Selected());
+    QVERIFY(m_w->lblError->isHidden());
+    QCOMPARE(garments.value(rowPK), (GarmentState{0, 1, input}));
+    auto others = garments, othersBefore = garmentsBefore;
+    others.remove(rowPK);
+    othersBefore.remove(rowPK);
+    QVERIFY2(others == othersBefore, "only the pressed garment's row changes");
+    const Rows log = m_rig->rows(QStringLiteral("SELECT RowPK, StatusDo, StatusDoBack, StatusDoDescription FROM velmora.Client"));
+    QCOMPARE(log.size(), logsBefore + 1);
+    bool found = false;
+    for (const auto &r : log)
+        found = found || (r.value(0).toInt() == rowPK && r.value(1).toInt() == 0 && r.value(2).toInt() == 1 && r.value(3).toString() == input);
+    QVERIFY2(found, "the log row holds the note verbatim");
+    stationWorks();
+}
+
+// The scanner types into the number box in barcode mode. A code that is a
+// garment key (whatever its digits' script, wrapped in the scanner's control
+// characters) marks that garment; nothing else changes anything.
+void TestHostileInput::scan()
+{
+    QFETCH(QString, input);
+    m_w->chkBarcode->setChecked(true);
+    m_printed.clear();
+    const auto garmentsBefore = m_rig->garments();
+    const auto before = sums();
+
+    m_w->txtFactorID->setFocus();
+    m_w->txtFactorID->selectAll();
+    typeText(m_w->txtFactorID, input);
+    QTest::keyClick(m_w->txtFactorID, Qt::Key_Return);
+
+    // The codes the scan holds: a Return, LF or Tab ends one.
+    QSet<int> must, may;
+    static const QRegularExpression ends(QStringLiteral("[\r\n\t]"));
+    for (const QString &part : input.split(ends)) {
+        const QString strict = isAsciiNumber(part) ? part : QString();
+        const QString loose = foldedNumber(part);
+        bool ok = false;
+        if (const int k = strict.toInt(&ok); ok && garmentsBefore.contains(k))
+            must.insert(k);
+        if (const int k = loose.toInt(&ok); ok && garmentsBefore.contains(k))
+            may.insert(k);
+    }
+    const auto garments = m_rig->garments();
+    QSet<int> marked;
+    for (auto it = garments.cbegin(); it != garments.cend(); ++it)
+        if (!(it.value() == garmentsBefore.value(it.key())))
+            marked.insert(it.key());
+    for (const int k : must)
+        QVERIFY2(garments.value(k).done == 1, qPrintable(QStringLiteral("garment %1 is marked done").arg(k)));
+    for (const int k : marked) {
+        QVERIFY2(may.contains(k), qPrintable(QStringLiteral("garment %1 was not scanned").arg(k)));
+        QCOMPARE(garments.value(k).done, 1);
+    }
+    const auto changed = lowered(changedTables(before, sums()));
+    if (marked.isEmpty()) {
+        QCOMPARE(changed, QSet<QString>());
+    } else {
+        QVERIFY(changed.contains(normalisedTable(kGarments)));
+        QVERIFY((changed - QSet<QString>({normalisedTable(kGarments), normalisedTable(kLog), normalisedTable(kRequests),
+                                          normalisedTable(kEvents)})).isEmpty());
+    }
+    if (may.isEmpty())
+        QVERIFY(m_printed.isEmpty());
+    QCOMPARE(m_w->txtFactorID->selectedText(), m_w->txtFactorID->text());
+    QCOMPARE(QApplication::focusWidget(), m_w->txtFactorID);
+    QVERIFY(m_w->lblError->isHidden() || input.contains(QChar(0)));
+    stationWorks();
+}
+
+// Nothing above dropped or emptied a table behind the checksums' back.
+void TestHostileInput::tablesStillThere()
+{
+    for (auto it = m_rowCounts.cbegin(); it != m_rowCounts.cend(); ++it) {
+        const Rows n = m_rig->rows(QStringLiteral("SELECT COUNT(*) FROM ") + it.key());
+        QVERIFY2(!n.isEmpty(), qPrintable(it.key()));
+        if (it.key() == kLog)
+            QVERIFY(n.value(0).value(0).toInt() >= it.value());
+        else
+            QCOMPARE(n.value(0).value(0).toInt(), it.value());
+    }
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        TestHostileInput sqlite(shopdb::Backend::Sqlite);
+        status |= QTest::qExec(&sqlite, argc, argv);
+    }
+    {
+        TestHostileInput postgres(shopdb::Backend::PostgreSql);
+        status |= QTest::qExec(&postgres, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_hostileinput.moc"
