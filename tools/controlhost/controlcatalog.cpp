@@ -1,5 +1,7 @@
 #include "controlcatalog.h"
 
+#include "shared/registry.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +15,8 @@ struct ControlCatalog::Library
     QString path;
     QLibrary library;
     ShopCreateControlFn create = nullptr;
+    ShopRegisterServerFn registerServer = nullptr;
+    ShopUnregisterServerFn unregisterServer = nullptr;
 };
 
 ControlCatalog::ControlCatalog() = default;
@@ -72,6 +76,8 @@ bool ControlCatalog::addLibrary(const QString &path)
     auto version = reinterpret_cast<ShopControlAbiVersionFn>(lib->library.resolve("shopControlAbiVersion"));
     auto classes = reinterpret_cast<ShopControlClassesFn>(lib->library.resolve("shopControlClasses"));
     lib->create = reinterpret_cast<ShopCreateControlFn>(lib->library.resolve("shopCreateControl"));
+    lib->registerServer = reinterpret_cast<ShopRegisterServerFn>(lib->library.resolve("shopRegisterServer"));
+    lib->unregisterServer = reinterpret_cast<ShopUnregisterServerFn>(lib->library.resolve("shopUnregisterServer"));
     if (!version || !classes || !lib->create) {
         m_problems << QStringLiteral("%1: not a control library (class factory missing)").arg(path);
         return false;
@@ -101,6 +107,56 @@ bool ControlCatalog::addLibrary(const QString &path)
     }
     m_libraries.push_back(std::move(lib));
     return true;
+}
+
+int ControlCatalog::addRegistered()
+{
+    const QString root = QStringLiteral("HKEY_CURRENT_USER\\Software\\Classes\\CLSID\\");
+    const shop::RegistryStore store = shop::RegistryStore::user();
+    QStringList paths;
+    for (const QString &key : store.keys()) {
+        if (!key.startsWith(root, Qt::CaseInsensitive) || key.mid(root.size()).contains(QLatin1Char('\\')))
+            continue;
+        const auto path = store.value(key, QStringLiteral("InprocServer32"));
+        if (path && !path->isEmpty() && !paths.contains(*path))
+            paths << *path;
+    }
+    int added = 0;
+    for (const QString &path : std::as_const(paths)) {
+        if (!QFileInfo::exists(path)) {
+            m_problems << QStringLiteral("%1: registered but missing").arg(path);
+            continue;
+        }
+        if (addLibrary(path))
+            ++added;
+    }
+    return added;
+}
+
+int ControlCatalog::registerServers()
+{
+    int ok = 0;
+    for (const auto &lib : m_libraries) {
+        const int r = lib->registerServer ? lib->registerServer(lib->path.toUtf8().constData()) : -1;
+        if (r == SHOP_CONTROL_OK)
+            ++ok;
+        else
+            m_problems << QStringLiteral("%1: registration failed (%2)").arg(lib->path).arg(r);
+    }
+    return ok;
+}
+
+int ControlCatalog::unregisterServers()
+{
+    int ok = 0;
+    for (const auto &lib : m_libraries) {
+        const int r = lib->unregisterServer ? lib->unregisterServer() : -1;
+        if (r == SHOP_CONTROL_OK)
+            ++ok;
+        else
+            m_problems << QStringLiteral("%1: removing the registration failed (%2)").arg(lib->path).arg(r);
+    }
+    return ok;
 }
 
 const ControlClassInfo *ControlCatalog::find(const QString &name) const

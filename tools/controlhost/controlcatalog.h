@@ -41,6 +41,17 @@ public:
     /// Opens one library file; false (with problems() saying why) when it
     /// cannot be loaded or is no control library of this interface version.
     bool addLibrary(const QString &path);
+    /// Opens the libraries the per-user registry store names for registered
+    /// classes (HKEY_CURRENT_USER\Software\Classes\CLSID\{id}, value
+    /// InprocServer32), the way the shop's programs find a control by its
+    /// ProgID. Returns the number of libraries added.
+    int addRegistered();
+
+    /// Runs each loaded library's self-registration (or its removal); a
+    /// library that fails is named in problems(). Returns the number that
+    /// succeeded.
+    int registerServers();
+    int unregisterServers();
 
     const QList<ControlClassInfo> &classes() const { return m_classes; }
     /// The class served under a ProgID or a class id (braces optional, any case).

@@ -19,7 +19,8 @@ int main(int argc, char **argv)
     // The platform is chosen before the application exists, so the option
     // is looked at by hand.
     for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--offscreen") == 0 || qstrcmp(argv[i], "--list") == 0)
+        if (qstrcmp(argv[i], "--offscreen") == 0 || qstrcmp(argv[i], "--list") == 0
+            || qstrcmp(argv[i], "--register") == 0 || qstrcmp(argv[i], "--unregister") == 0)
             qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
@@ -41,7 +42,13 @@ int main(int argc, char **argv)
     const QCommandLineOption offscreen(QStringLiteral("offscreen"),
         QStringLiteral("No window: run the script, print the event log to standard output and exit."));
     const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("Print the classes of the loaded libraries and exit."));
-    parser.addOptions({libDir, library, script, form, offscreen, list});
+    const QCommandLineOption registered(QStringLiteral("registered"),
+        QStringLiteral("Load the libraries the per-user registry names for registered classes."));
+    const QCommandLineOption doRegister(QStringLiteral("register"),
+        QStringLiteral("Register the classes of the loaded libraries in the per-user registry and exit."));
+    const QCommandLineOption doUnregister(QStringLiteral("unregister"),
+        QStringLiteral("Remove the registration of the loaded libraries' classes and exit."));
+    parser.addOptions({libDir, library, script, form, offscreen, list, registered, doRegister, doUnregister});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -50,12 +57,22 @@ int main(int argc, char **argv)
     ControlCatalog catalog;
     const QStringList dirs = parser.values(libDir);
     const QStringList files = parser.values(library);
-    if (dirs.isEmpty() && files.isEmpty())
+    if (dirs.isEmpty() && files.isEmpty() && !parser.isSet(registered))
         catalog.addFolder(ControlCatalog::defaultFolder());
+    if (parser.isSet(registered))
+        catalog.addRegistered();
     for (const QString &d : dirs)
         catalog.addFolder(d);
     for (const QString &f : files)
         catalog.addLibrary(f);
+    if (parser.isSet(doRegister) || parser.isSet(doUnregister)) {
+        const int done = parser.isSet(doRegister) ? catalog.registerServers() : catalog.unregisterServers();
+        for (const QString &p : catalog.problems())
+            err << "controlhost: " << p << Qt::endl;
+        for (const QString &lib : catalog.libraries())
+            out << lib << '\n';
+        return done == catalog.libraries().size() && done > 0 ? 0 : 1;
+    }
     for (const QString &p : catalog.problems())
         err << "controlhost: " << p << Qt::endl;
 

@@ -59,6 +59,7 @@ private slots:
     void failure();
     void listsClasses();
     void formOption();
+    void registration();
 
 private:
     Run host(const QStringList &args);
@@ -230,6 +231,40 @@ void TestControlHostScripts::formOption()
                               QStringLiteral("--script"), script});
     QCOMPARE(missing.exitCode, 2);
     QVERIFY2(missing.err.contains(QStringLiteral("none.form")), qPrintable(missing.err));
+}
+
+void TestControlHostScripts::registration()
+{
+    // Registered libraries are found through the registry store alone, as
+    // the shop's programs find a control by its ProgID.
+    QProcessEnvironment env = m_env;
+    env.insert(QStringLiteral("SHOP_REGISTRY_FILE"), m_work.filePath(QStringLiteral("registry.txt")));
+    const QString host = binDir() + QStringLiteral("/controlhost");
+    const QString empty = m_work.filePath(QStringLiteral("no-libraries"));
+    QDir().mkpath(empty);
+
+    Run r = runTool(host, {QStringLiteral("--registered"), QStringLiteral("--list")}, env);
+    QCOMPARE(r.exitCode, 1); // nothing registered yet
+
+    r = runTool(host, {QStringLiteral("--library"), binDir() + QStringLiteral("/libcapButton.so"),
+                       QStringLiteral("--library"), binDir() + QStringLiteral("/libxpskinbtn.so"),
+                       QStringLiteral("--register")}, env);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(r.out.count(QLatin1Char('\n')), 2);
+
+    r = runTool(host, {QStringLiteral("--registered"), QStringLiteral("--list")}, env);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QStringList progIds;
+    for (const QString &line : r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        progIds << line.section(QLatin1Char('\t'), 0, 0);
+    progIds.sort();
+    QCOMPARE(progIds, (QStringList { QStringLiteral("TyCapButton.capButton"), QStringLiteral("xpskinbtn.XPStyleButton") }));
+
+    r = runTool(host, {QStringLiteral("--library"), binDir() + QStringLiteral("/libxpskinbtn.so"), QStringLiteral("--unregister")}, env);
+    QCOMPARE(r.exitCode, 0);
+    r = runTool(host, {QStringLiteral("--registered"), QStringLiteral("--list")}, env);
+    QCOMPARE(r.out.section(QLatin1Char('\t'), 0, 0), QStringLiteral("TyCapButton.capButton"));
+    QCOMPARE(r.out.count(QLatin1Char('\n')), 1);
 }
 
 QTEST_GUILESS_MAIN(TestControlHostScripts)
