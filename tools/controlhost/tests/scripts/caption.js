@@ -38,6 +38,7 @@ builds.forEach(function (b) {
     form.mouseUp(b[1], 2);
 });
 checkEqual(clicks, 2);
+checkEqual(form.events().slice(-3), ["cmdCenter MouseDown(Button=2)", "cmdCenter HoldOff()", "cmdCenter Click()"]);
 
 // A press dragged off the button and let go outside ends the hold, no click.
 form.mouseDown("cmdPlain", 1, 200, 200);

@@ -35,6 +35,10 @@ function btnPrint_Click(e) {
 // By-reference arguments: a handler may change them; the log shows both.
 btnPrint.on("MouseDown", function (e) { e.Shift = 4; });
 form.click("btnPrint");
+// The log as the script reads it: the press, the click, the handler's change.
+var clickLines = form.events().slice(-5);
+checkEqual(clickLines[0].split("(")[0], "btnPrint MouseDown");
+checkEqual(clickLines.slice(1, 3), ["btnPrint Click()", "btnPrint propertyChanged(name=\"Selected\")"]);
 if (work) form.screenshot("btnPrint", work + "/metro-selected.png");
 form.focus("btnPrint");
 form.key("btnPrint", "Space");
