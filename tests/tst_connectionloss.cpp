@@ -152,6 +152,9 @@ void TestConnectionLoss::serverStopsMidShift()
     QVERIFY(!w->lblError->text().isEmpty());
     QVERIFY2(!w->btnStatus[1]->Selected(), "a mark that was not stored is not shown");
     QVERIFY(!w->station()->row(1).done);
+    const QString shots = qEnvironmentVariable("SHOP_BINARY_DIR") + QStringLiteral("/screenshots");
+    QDir().mkpath(shots);
+    QVERIFY(w->grab().save(shots + QStringLiteral("/station-server-down.png")));
     QCOMPARE(w->lblCount->text(), QStringLiteral(u"0 از 3 آماده مي باشد. "));
 
     // A note with the returned mark: the same.

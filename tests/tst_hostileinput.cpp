@@ -41,6 +41,24 @@ bool isDemoOrder(const QString &number)
     return ok && n >= 1 && n <= 30 && QString::number(n) == number;
 }
 
+// Code points, so a difference in an invisible character shows.
+QString escaped(const QString &text)
+{
+    QString out;
+    for (const char32_t c : text.left(200).toUcs4())
+        out += (c >= 0x20 && c < 0x7f) ? QString(QChar(char16_t(c))) : QStringLiteral("<%1>").arg(uint(c), 0, 16);
+    return out + (text.size() > 200 ? QStringLiteral("...(%1)").arg(text.size()) : QString());
+}
+
+// The shop keeps text as UTF-8: "verbatim" is the text as UTF-8 holds it.
+// That drops nothing but a leading byte order mark (which Qt's own reading
+// drops), and gives a lone surrogate, which is no character, one stand-in
+// without touching its neighbours.
+QString storable(const QString &text)
+{
+    return QString::fromUtf8(text.toUtf8());
+}
+
 QString normalisedTable(const QString &name)
 {
     return name.toLower();
@@ -271,7 +289,9 @@ void TestHostileInput::notes()
     QCOMPARE(changed, QSet<QString>({normalisedTable(kGarments), normalisedTable(kLog)}));
     QVERIFY(m_w->btnStatusBack[1]->Selected());
     QVERIFY(m_w->lblError->isHidden());
-    QCOMPARE(garments.value(rowPK), (GarmentState{0, 1, input}));
+    QCOMPARE(garments.value(rowPK).done, 0);
+    QCOMPARE(garments.value(rowPK).returned, 1);
+    QCOMPARE(escaped(garments.value(rowPK).note), escaped(storable(input)));
     auto others = garments, othersBefore = garmentsBefore;
     others.remove(rowPK);
     othersBefore.remove(rowPK);
@@ -280,7 +300,7 @@ void TestHostileInput::notes()
     QCOMPARE(log.size(), logsBefore + 1);
     bool found = false;
     for (const auto &r : log)
-        found = found || (r.value(0).toInt() == rowPK && r.value(1).toInt() == 0 && r.value(2).toInt() == 1 && r.value(3).toString() == input);
+        found = found || (r.value(0).toInt() == rowPK && r.value(1).toInt() == 0 && r.value(2).toInt() == 1 && r.value(3).toString() == storable(input));
     QVERIFY2(found, "the log row holds the note verbatim");
     stationWorks();
 }
@@ -296,8 +316,10 @@ void TestHostileInput::scan()
     const auto garmentsBefore = m_rig->garments();
     const auto before = sums();
 
+    // Scanned into an empty box: a terminator alone must not scan what the
+    // clerk typed before.
     m_w->txtFactorID->setFocus();
-    m_w->txtFactorID->selectAll();
+    m_w->txtFactorID->clear();
     typeText(m_w->txtFactorID, input);
     QTest::keyClick(m_w->txtFactorID, Qt::Key_Return);
 
@@ -336,7 +358,8 @@ void TestHostileInput::scan()
         QVERIFY(m_printed.isEmpty());
     QCOMPARE(m_w->txtFactorID->selectedText(), m_w->txtFactorID->text());
     QCOMPARE(QApplication::focusWidget(), m_w->txtFactorID);
-    QVERIFY(m_w->lblError->isHidden() || input.contains(QChar(0)));
+    QVERIFY2(m_w->lblError->isHidden() || input.contains(QChar(0)),
+             "a code that is no garment key finds nothing; that is no failure to report");
     stationWorks();
 }
 
