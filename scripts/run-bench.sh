@@ -68,7 +68,8 @@ if [ "$(cat "$work/sqlite.stamp" 2>/dev/null)" != "$stamp" ] || [ ! -f "$sqlite_
 fi
 echo "== SQLite"
 "$bin/station-bench" --label SQLite --server "sqlite:$sqlite_shop" --naive-server "sqlite:$sqlite_naive" \
-  --runs "$runs" --naive-runs "$naive_runs" --results "$results"
+  --runs "$runs" --naive-runs "$naive_runs" --results "$results" \
+  --screenshot "$work/window-100-garments.png"
 
 # PostgreSQL ------------------------------------------------------------
 sock=$rundir/pgsock

@@ -219,11 +219,14 @@ int main(int argc, char *argv[])
                                      QStringLiteral("Only these groups (startup, lists, load, scan, allitems; "
                                                     "comma-separated)."),
                                      QStringLiteral("groups"));
+    const QCommandLineOption screenshotOpt(QStringLiteral("screenshot"),
+                                           QStringLiteral("Save the window with the 100-garment order as PNG."),
+                                           QStringLiteral("file"));
     const QCommandLineOption prepareOpt(QStringLiteral("prepare"), QStringLiteral("Add the large orders and stop."));
     const QCommandLineOption dropOpt(QStringLiteral("drop-indexes"),
                                      QStringLiteral("Drop every index but the keys (the naive copy) and stop."));
     parser.addOptions({serverOpt, databaseOpt, userOpt, passwordOpt, naiveServerOpt, naiveDatabaseOpt, labelOpt,
-                       runsOpt, naiveRunsOpt, resultsOpt, onlyOpt, prepareOpt, dropOpt});
+                       runsOpt, naiveRunsOpt, resultsOpt, onlyOpt, screenshotOpt, prepareOpt, dropOpt});
     parser.process(app);
 
     if (!parser.isSet(serverOpt)) {
@@ -462,6 +465,10 @@ int main(int argc, char *argv[])
     if (wanted(QStringLiteral("load")))
         loadFigures(QStringLiteral("LoadFactor, 100 garments"), {kLargeLoadOrder}, qMin(runs, 30), slowNaiveRuns,
                 kLargeGarments, 30);
+    // What the screen part paid for, to look at.
+    if (wanted(QStringLiteral("load")) && parser.isSet(screenshotOpt)
+        && !window->grab().save(parser.value(screenshotOpt)))
+        fail(QStringLiteral("cannot save %1").arg(parser.value(screenshotOpt)));
 
     // Scans -------------------------------------------------------------
     auto stationDb = openShop(config);
