@@ -126,12 +126,12 @@ table=$work/table.md
   echo
   echo '```'
   awk -F'\t' '
-    function met(p50, p99, target, on, ratio, minratio) {
+    function met(p50, p99, target, on, ratio, minratio,   missed) {
       if (target == 0 && minratio == 0) return ""
-      ok = 1
-      if (target > 0 && ((on == "p99" ? p99 : p50) > target)) ok = 0
-      if (minratio > 0 && (ratio == "" || ratio < minratio)) ok = 0
-      return ok ? "met" : "MISSED"
+      missed = ""
+      if (target > 0 && ((on == "p99" ? p99 : p50) > target)) missed = on
+      if (minratio > 0 && ratio < minratio) missed = missed (missed == "" ? "" : ", ") "x"
+      return missed == "" ? "met" : "MISSED: " missed
     }
     {
       if ($1 != backend) {
