@@ -92,6 +92,15 @@ private:
     QList<Saved> m_saved;
 };
 
+std::unique_ptr<StationRig> rigOn(const PrivateServer &server, QString *error)
+{
+    EnvOverride env;
+    env.set("SHOP_PG_HOST", server.socketFolder().toLocal8Bit());
+    env.set("SHOP_PG_PORT", "55432");
+    env.set("SHOP_PG_USER", "shop");
+    return StationRig::create(shopdb::Backend::PostgreSql, error);
+}
+
 int count(StationRig &rig, const QString &sql, const QVariantList &values = {})
 {
     const Rows r = rig.rows(sql, values);
@@ -106,6 +115,7 @@ class TestConnectionLoss : public QObject
 private slots:
     void initTestCase();
     void serverStopsMidShift();
+    void serverRestartsWhileIdle();
     void sqliteFolderUnreachable();
     void twoStationsOneOrder_data();
     void twoStationsOneOrder();
@@ -126,14 +136,7 @@ void TestConnectionLoss::serverStopsMidShift()
             QFAIL(qPrintable(error));
         QSKIP(qPrintable(error));
     }
-    std::unique_ptr<StationRig> rig;
-    {
-        EnvOverride env;
-        env.set("SHOP_PG_HOST", server.socketFolder().toLocal8Bit());
-        env.set("SHOP_PG_PORT", "55432");
-        env.set("SHOP_PG_USER", "shop");
-        rig = StationRig::create(shopdb::Backend::PostgreSql, &error);
-    }
+    auto rig = rigOn(server, &error);
     QVERIFY2(rig, qPrintable(error));
     auto w = rig->startStation(&error);
     QVERIFY2(w, qPrintable(error));
@@ -206,6 +209,48 @@ void TestConnectionLoss::serverStopsMidShift()
     QCOMPARE(rig->rows(QStringLiteral("SELECT RowPK, StatusDo, StatusDoBack FROM velmora.Client")), Rows({{rowPK, 1, 0}}));
     QCOMPARE(count(*rig, QStringLiteral("SELECT COUNT(*) FROM sms.RequestSendSMS WHERE FactorID = '1'")), 0);
     QCOMPARE(w->lblCount->text(), QStringLiteral(u"1 از 3 آماده مي باشد. "));
+    w.reset();
+    rig.reset();
+}
+
+// The server restarts at night while the station waits for the clerk: the
+// station's connection is dead but nothing has failed yet. The clerk's first
+// press in the morning must be stored, not answered with an error.
+void TestConnectionLoss::serverRestartsWhileIdle()
+{
+    PrivateServer server;
+    QString error;
+    if (!server.start(&error)) {
+        if (shopdb::testing::postgresRequired())
+            QFAIL(qPrintable(error));
+        QSKIP(qPrintable(error));
+    }
+    auto rig = rigOn(server, &error);
+    QVERIFY2(rig, qPrintable(error));
+    auto w = rig->startStation(&error);
+    QVERIFY2(w, qPrintable(error));
+    showNumber(*w, QStringLiteral("1"));
+    QCOMPARE(w->station()->garmentCount(), 3);
+    const int rowPK = w->btnStatus[1]->property("Tag").toInt();
+
+    QVERIFY2(server.stop(&error), qPrintable(error));
+    QVERIFY2(server.start(&error), qPrintable(error));
+
+    click(w->btnStatus[1]);
+    const bool stored = w->btnStatus[1]->Selected();
+    if (!stored) {
+        // The press failed and said so; it must not have claimed the mark,
+        // and the press after it must work.
+        QVERIFY(w->lblError->isVisible());
+        click(w->btnStatus[1]);
+    }
+    rig->db().close();
+    QVERIFY2(rig->db().open(), qPrintable(rig->db().lastError()));
+    QCOMPARE(rig->rows(QStringLiteral("SELECT StatusDo FROM FTR.FactorSellColor WHERE RowPK = ?"), {rowPK}), Rows({{1}}));
+    QVERIFY(w->btnStatus[1]->Selected());
+    QEXPECT_FAIL("", "a dead connection is found only by the press that fails on it; the station does not retry that "
+                     "press on a fresh connection (client/core beginAction)", Continue);
+    QVERIFY2(stored, "the first press after a restart is stored");
     w.reset();
     rig.reset();
 }
