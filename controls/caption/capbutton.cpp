@@ -1,5 +1,6 @@
 #include "capbutton.h"
 
+#include "shared/hostinput.h"
 #include "shared/fonts.h"
 #include "shared/propertybag.h"
 #include "shared/twips.h"
@@ -46,15 +47,7 @@ QFont designFont()
 }
 #endif
 
-qint16 buttonCode(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;   // extra buttons were never part of the interface
-    }
-}
+using shop::hostinput::buttonCode;
 
 /// A picture from the saved settings. No picture, or an empty text that
 /// another writer may have stored as the default, is a valid "none".

@@ -3,14 +3,16 @@
 #include "capbutton.h"
 #include "shared/shopcontrolabi.h"
 
-#include "shared/registry.h"
+#include "shared/controlfactory.h"
 
 #include <QString>
-#include <dlfcn.h>
+#include <iterator>
 
 #define CAPTION_STR2(x) #x
 #define CAPTION_STR(x) CAPTION_STR2(x)
 #define CAPTION_QT_CLASS CAPTION_STR(CAPTION_NAMESPACE) "::" CAPTION_STR(CAPTION_CLASS)
+
+namespace cf = shop::controlfactory;
 
 namespace {
 
@@ -31,30 +33,6 @@ const ShopControlClass kClasses[] = {
 };
 #endif
 
-const QString kClassesRoot = QStringLiteral("HKEY_CURRENT_USER\\Software\\Classes");
-
-QString bracedClassId(QString id)
-{
-    id = id.trimmed();
-    if (!id.startsWith(QLatin1Char('{')))
-        id = QLatin1Char('{') + id + QLatin1Char('}');
-    return id;
-}
-
-bool matches(const ShopControlClass &c, const QString &name)
-{
-    return name.trimmed().compare(QLatin1String(c.progId), Qt::CaseInsensitive) == 0
-        || bracedClassId(name).compare(QLatin1String(c.classId), Qt::CaseInsensitive) == 0;
-}
-
-QString ownLibraryPath()
-{
-    Dl_info info {};
-    if (dladdr(reinterpret_cast<const void *>(&ownLibraryPath), &info) == 0 || !info.dli_fname)
-        return QString();
-    return QString::fromLocal8Bit(info.dli_fname);
-}
-
 } // namespace
 
 extern "C" {
@@ -73,51 +51,20 @@ Q_DECL_EXPORT const ShopControlClass *shopControlClasses(int *count)
 
 Q_DECL_EXPORT QWidget *shopCreateControl(const char *progIdOrClassId, QWidget *parent)
 {
-    if (!progIdOrClassId)
-        return nullptr;
-    const QString name = QString::fromUtf8(progIdOrClassId);
-    for (const ShopControlClass &c : kClasses) {
-        if (matches(c, name))
-            return new CAPTION_NAMESPACE::CAPTION_CLASS(parent);
-    }
+    if (cf::findClass(kClasses, int(std::size(kClasses)), progIdOrClassId) >= 0)
+        return new CAPTION_NAMESPACE::CAPTION_CLASS(parent);
     return nullptr;
 }
 
 Q_DECL_EXPORT int shopRegisterServer(const char *libraryPath)
 {
-    const QString path = libraryPath ? QString::fromUtf8(libraryPath) : ownLibraryPath();
-    if (path.isEmpty())
-        return SHOP_CONTROL_E_PATH;
-    shop::RegistryStore store = shop::RegistryStore::user();
-    for (const ShopControlClass &c : kClasses) {
-        const QString progKey = kClassesRoot + QLatin1Char('\\') + QLatin1String(c.progId);
-        const QString clsKey = kClassesRoot + QStringLiteral("\\CLSID\\") + QLatin1String(c.classId);
-        const bool ok = store.createKey(progKey)
-            && store.setValue(progKey, QStringLiteral("CLSID"), QLatin1String(c.classId))
-            && store.createKey(clsKey)
-            && store.setValue(clsKey, QStringLiteral("ProgID"), QLatin1String(c.progId))
-            && store.setValue(clsKey, QStringLiteral("ClassName"), QLatin1String(c.className))
-            && store.setValue(clsKey, QStringLiteral("TypeLib"), QLatin1String(c.typeLibrary))
-            && store.setValue(clsKey, QStringLiteral("InprocServer32"), path);
-        if (!ok)
-            return SHOP_CONTROL_E_REGISTRY;
-    }
-    return SHOP_CONTROL_OK;
+    return cf::registerClasses(kClasses, int(std::size(kClasses)),
+                               libraryPath ? QString::fromUtf8(libraryPath) : cf::libraryPathOf(&kClasses));
 }
 
 Q_DECL_EXPORT int shopUnregisterServer(void)
 {
-    shop::RegistryStore store = shop::RegistryStore::user();
-    for (const ShopControlClass &c : kClasses) {
-        const QString progKey = kClassesRoot + QLatin1Char('\\') + QLatin1String(c.progId);
-        const QString clsKey = kClassesRoot + QStringLiteral("\\CLSID\\") + QLatin1String(c.classId);
-        // A key that is already gone is what we wanted.
-        if (store.keyExists(progKey) && !store.deleteKey(progKey))
-            return SHOP_CONTROL_E_REGISTRY;
-        if (store.keyExists(clsKey) && !store.deleteKey(clsKey))
-            return SHOP_CONTROL_E_REGISTRY;
-    }
-    return SHOP_CONTROL_OK;
+    return cf::unregisterClasses(kClasses, int(std::size(kClasses)));
 }
 
 } // extern "C"

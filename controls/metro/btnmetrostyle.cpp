@@ -1,5 +1,6 @@
 #include "btnmetrostyle.h"
 
+#include "shared/hostinput.h"
 #include "shared/bool16.h"
 #include "shared/fonts.h"
 #include "shared/propertybag.h"
@@ -51,69 +52,13 @@ bool validPointSize(double pt)
     return pt > 0.0 && pt <= 2048.0;
 }
 
-// Shift state as the shop's hosts know it: 1 Shift, 2 Ctrl, 4 Alt.
-qint16 shiftState(Qt::KeyboardModifiers m)
-{
-    qint16 s = 0;
-    if (m & Qt::ShiftModifier) s |= 1;
-    if (m & Qt::ControlModifier) s |= 2;
-    if (m & Qt::AltModifier) s |= 4;
-    return s;
-}
+using shop::hostinput::buttonCode;
+using shop::hostinput::shiftState;
 
-// Mouse buttons as the shop's hosts know them: 1 left, 2 right, 4 middle.
-qint16 buttonCode(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-// Key codes follow the desktop's virtual key numbering that host code
-// compares against (13 Enter, 27 Escape, 32 Space, 65 'A', 112 F1, ...).
 qint16 keyCode(const QKeyEvent *e)
 {
-    const int k = e->key();
-    if ((k >= Qt::Key_0 && k <= Qt::Key_9) || (k >= Qt::Key_A && k <= Qt::Key_Z) || k == Qt::Key_Space) {
-        if ((e->modifiers() & Qt::KeypadModifier) && k >= Qt::Key_0 && k <= Qt::Key_9)
-            return qint16(96 + (k - Qt::Key_0));
-        return qint16(k);
-    }
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
-        return qint16(112 + (k - Qt::Key_F1));
-    switch (k) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-    case Qt::Key_Clear: return 12;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Asterisk: return 106;
-    case Qt::Key_Plus: return 107;
-    case Qt::Key_Minus: return 109;
-    case Qt::Key_Period: return 110;
-    case Qt::Key_Slash: return 111;
-    case Qt::Key_NumLock: return 144;
-    case Qt::Key_ScrollLock: return 145;
-    default: break;
-    }
+    if (const qint16 code = shop::hostinput::virtualKeyCode(e->key(), e->modifiers()))
+        return code;
     // Keys of other layouts (a Persian letter, say) have no desktop code of
     // their own; the native code is the best the platform can tell.
     const quint32 native = e->nativeVirtualKey();

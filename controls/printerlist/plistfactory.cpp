@@ -1,13 +1,12 @@
-// The library's class factory and self-registration (see shopcontrolabi.h).
+// The library's class factory and self-registration (see shared/shopcontrolabi.h).
 #include "plcproppagedlg.h"
 #include "plistctl_export.h"
 #include "printerlistctrl.h"
-#include "shopcontrolabi.h"
-
+#include "shared/controlfactory.h"
 #include "shared/registry.h"
+#include "shared/shopcontrolabi.h"
 
 #include <QString>
-#include <dlfcn.h>
 
 namespace {
 
@@ -25,42 +24,23 @@ const char *const kVersionIndependent[] = {
     PLCPropPageDlg::kVersionIndependentProgId,
 };
 
-const QString kClassesRoot = QStringLiteral("HKEY_CURRENT_USER\\Software\\Classes");
-
-QString normalisedClassId(QString id)
-{
-    id = id.trimmed();
-    if (!id.startsWith(QLatin1Char('{')))
-        id = QLatin1Char('{') + id + QLatin1Char('}');
-    return id;
-}
-
 int classIndex(const QString &name)
 {
     for (int i = 0; i < kClassCount; ++i) {
         const ShopControlClass &c = kClasses[i];
         if (name.compare(QLatin1String(c.progId), Qt::CaseInsensitive) == 0
             || name.compare(QLatin1String(kVersionIndependent[i]), Qt::CaseInsensitive) == 0
-            || normalisedClassId(name).compare(QLatin1String(c.classId), Qt::CaseInsensitive) == 0)
+            || shop::controlfactory::bracedClassId(name).compare(QLatin1String(c.classId), Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
 }
 
-QString ownLibraryPath()
-{
-    Dl_info info {};
-    if (dladdr(reinterpret_cast<const void *>(&ownLibraryPath), &info) == 0 || !info.dli_fname)
-        return QString();
-    return QString::fromLocal8Bit(info.dli_fname);
-}
-
+// This library also writes the version-independent ProgIDs and the marks
+// of an insertable control, so it builds its keys itself.
 QString key(const char *a, const char *b = nullptr)
 {
-    QString k = kClassesRoot + QLatin1Char('\\') + QLatin1String(a);
-    if (b)
-        k += QLatin1Char('\\') + QLatin1String(b);
-    return k;
+    return b ? shop::controlfactory::classIdKey(b) : shop::controlfactory::progIdKey(a);
 }
 
 } // namespace
@@ -95,7 +75,7 @@ PLISTCTL_EXPORT QWidget *shopCreateControl(const char *progIdOrClassId, QWidget 
 
 PLISTCTL_EXPORT int shopRegisterServer(const char *libraryPath)
 {
-    const QString path = libraryPath ? QString::fromUtf8(libraryPath) : ownLibraryPath();
+    const QString path = libraryPath ? QString::fromUtf8(libraryPath) : shop::controlfactory::libraryPathOf(&kClasses);
     if (path.isEmpty())
         return SHOP_CONTROL_E_PATH;
     shop::RegistryStore store = shop::RegistryStore::user();

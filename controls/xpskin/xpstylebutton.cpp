@@ -1,5 +1,6 @@
 #include "xpstylebutton.h"
 
+#include "shared/hostinput.h"
 #include "shared/colorvalue.h"
 #include "shared/fonts.h"
 #include "shared/propertybag.h"
@@ -30,68 +31,11 @@ constexpr qint16 kKeySpace = 32;
 constexpr qint16 kAltOnly = 4;
 constexpr qint16 kCtrlU = 21;
 
-qint16 buttonCode(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
+using shop::hostinput::buttonCode;
+using shop::hostinput::buttonMask;
+using shop::hostinput::shiftState;
 
-qint16 buttonMask(Qt::MouseButtons bs)
-{
-    qint16 m = 0;
-    if (bs & Qt::LeftButton) m |= 1;
-    if (bs & Qt::RightButton) m |= 2;
-    if (bs & Qt::MiddleButton) m |= 4;
-    return m;
-}
-
-qint16 shiftMask(Qt::KeyboardModifiers mods)
-{
-    qint16 m = 0;
-    if (mods & Qt::ShiftModifier) m |= 1;
-    if (mods & Qt::ControlModifier) m |= 2;
-    if (mods & Qt::AltModifier) m |= 4;
-    return m;
-}
-
-/// The desktop's virtual-key code of a key, as hosts of the button compare
-/// them (32 Space, 65..90 letters, ...). Keys without one give 0.
-qint16 virtualKeyCode(int key)
-{
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return qint16(key);   // the same codes in both worlds
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return qint16(112 + (key - Qt::Key_F1));
-    switch (key) {
-    case Qt::Key_Space: return 32;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Meta: return 91;
-    case Qt::Key_Menu: return 93;
-    default: return 0;
-    }
-}
+qint16 virtualKeyCode(int key) { return shop::hostinput::virtualKeyCode(key); }
 
 /// The character a key press types, as the desktop reports it: Ctrl with a
 /// letter gives the control character (Ctrl+U is 21) even where the
@@ -682,7 +626,7 @@ void XPStyleButton::mouseMoveEvent(QMouseEvent *e)
     // only hears moves inside it or while it holds the capture.
     if (isOutside(x, y) && !holdsCapture())
         return;
-    pointerMove(buttonMask(e->buttons()), shiftMask(e->modifiers()), x, y);
+    pointerMove(buttonMask(e->buttons()), shiftState(e->modifiers()), x, y);
 }
 
 void XPStyleButton::mousePressEvent(QMouseEvent *e)
@@ -690,7 +634,7 @@ void XPStyleButton::mousePressEvent(QMouseEvent *e)
     const qint16 b = buttonCode(e->button());
     if (b == 0)
         return;
-    buttonPress(b, shiftMask(e->modifiers()),
+    buttonPress(b, shiftState(e->modifiers()),
                 float(twips::fromPixels(e->position().x())), float(twips::fromPixels(e->position().y())));
 }
 
@@ -705,7 +649,7 @@ void XPStyleButton::mouseReleaseEvent(QMouseEvent *e)
     const qint16 b = buttonCode(e->button());
     if (b == 0)
         return;
-    buttonRelease(b, shiftMask(e->modifiers()), x, y);
+    buttonRelease(b, shiftState(e->modifiers()), x, y);
 }
 
 void XPStyleButton::focusInEvent(QFocusEvent *e)
@@ -733,7 +677,7 @@ void XPStyleButton::keyPressEvent(QKeyEvent *e)
         e->accept();
     else
         e->ignore();   // let the form see keys the button does not use
-    keyDown(code, shiftMask(e->modifiers()));
+    keyDown(code, shiftState(e->modifiers()));
     if (typed != 0)
         keyCharacter(typed);
 }
@@ -743,7 +687,7 @@ void XPStyleButton::keyReleaseEvent(QKeyEvent *e)
     // A held key repeats its press only, as the shop's hosts always saw it.
     if (e->isAutoRepeat())
         return;
-    keyUp(virtualKeyCode(e->key()), shiftMask(e->modifiers()));
+    keyUp(virtualKeyCode(e->key()), shiftState(e->modifiers()));
 }
 
 void XPStyleButton::changeEvent(QEvent *e)

@@ -7,7 +7,7 @@
 #include "plistdispatch.h"
 #include "printerlistctrl.h"
 #include "printerlistmodel.h"
-#include "shopcontrolabi.h"
+#include "shared/shopcontrolabi.h"
 
 #include "core/printercollection.h"
 
