@@ -74,8 +74,8 @@ CREATE TABLE FTR.FactorSellPayment (
 );
 
 CREATE INDEX ixFactorSellDateIN ON FTR.FactorSell (DateIN);
-CREATE INDEX ixFactorSellNumber ON FTR.FactorSell (FactorNumber);
-CREATE INDEX ixFactorSellColorFactor ON FTR.FactorSellColor (FactorID);
+CREATE INDEX ixFactorSellNumber ON FTR.FactorSell (FactorNumber, FactorID);
+CREATE INDEX ixFactorSellColorFactor ON FTR.FactorSellColor (FactorID, StatusDo);
 CREATE INDEX ixFactorSellColorStatus ON FTR.FactorSellColor (StatusDo, FactorID);
 CREATE INDEX ixFactorSellServiceRow ON FTR.FactorSellService (FactorID, RowIDColor);
 CREATE INDEX ixFactorSellPaymentFactor ON FTR.FactorSellPayment (FactorID);

@@ -71,8 +71,8 @@ CREATE TABLE FTR.FactorSellPayment (
 );
 
 CREATE INDEX FTR.ixFactorSellDateIN ON FactorSell (DateIN);
-CREATE INDEX FTR.ixFactorSellNumber ON FactorSell (FactorNumber);
-CREATE INDEX FTR.ixFactorSellColorFactor ON FactorSellColor (FactorID);
+CREATE INDEX FTR.ixFactorSellNumber ON FactorSell (FactorNumber, FactorID);
+CREATE INDEX FTR.ixFactorSellColorFactor ON FactorSellColor (FactorID, StatusDo);
 CREATE INDEX FTR.ixFactorSellColorStatus ON FactorSellColor (StatusDo, FactorID);
 CREATE INDEX FTR.ixFactorSellServiceRow ON FactorSellService (FactorID, RowIDColor);
 CREATE INDEX FTR.ixFactorSellPaymentFactor ON FactorSellPayment (FactorID);

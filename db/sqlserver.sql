@@ -83,9 +83,9 @@ GO
 
 CREATE INDEX ixFactorSellDateIN ON FTR.FactorSell (DateIN);
 GO
-CREATE INDEX ixFactorSellNumber ON FTR.FactorSell (FactorNumber);
+CREATE INDEX ixFactorSellNumber ON FTR.FactorSell (FactorNumber, FactorID);
 GO
-CREATE INDEX ixFactorSellColorFactor ON FTR.FactorSellColor (FactorID);
+CREATE INDEX ixFactorSellColorFactor ON FTR.FactorSellColor (FactorID, StatusDo);
 GO
 CREATE INDEX ixFactorSellColorStatus ON FTR.FactorSellColor (StatusDo, FactorID);
 GO

@@ -32,6 +32,27 @@ CounterStation::CounterStation(shopdb::ShopConnection &db)
 {
 }
 
+// One clerk's action is one transaction: its rows reach the disk with one
+// flush. Should the commit itself fail, nothing of the action is stored, and
+// the garments are read again so the screen shows what the database holds.
+CounterStation::ActionTransaction::ActionTransaction(CounterStation &station)
+    : m_station(station), m_open(station.m_db.beginTransaction())
+{
+}
+
+CounterStation::ActionTransaction::~ActionTransaction() { finish(); }
+
+void CounterStation::ActionTransaction::finish()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (m_station.m_db.commitTransaction())
+        return;
+    m_station.reportError(QStringLiteral(u"تغييرات ذخيره نشد"), m_station.m_db.lastError());
+    m_station.reloadRowStates();
+}
+
 bool CounterStation::beginAction()
 {
     // A statement that failed may have lost the connection (server restart,
@@ -43,6 +64,14 @@ bool CounterStation::beginAction()
             reportError(QStringLiteral(u"اتصال به بانک اطلاعات برقرار نشد"), m_db.lastError());
             return false;
         }
+        return true;
+    }
+    // A server restart while the station stood idle leaves a connection that
+    // only fails at the next statement: ask the server first, so the clerk's
+    // first press after it works instead of showing an error.
+    if (!m_db.ensureAlive()) {
+        reportError(QStringLiteral(u"اتصال به بانک اطلاعات برقرار نشد"), m_db.lastError());
+        return false;
     }
     return true;
 }
@@ -93,6 +122,31 @@ std::optional<QStringList> CounterStation::dateList(const QString &date)
     return firstColumn(rows);
 }
 
+// The list's columns of one garment row; the services column is filled apart.
+static QStringList garmentColumns(const shopdb::ShopRows &garments, int i)
+{
+    return {garments.text(i, 0), garments.text(i, 1), garments.text(i, 7), QString(),
+            garments.text(i, 6), garments.text(i, 4), garments.text(i, 3),
+            garments.text(i, 11), garments.text(i, 13), garments.text(i, 15),
+            garments.text(i, 16)};
+}
+
+void CounterStation::reloadRowStates()
+{
+    const auto garments = st::selectGarmentRows(m_db, factorId(m_year, m_currentFactorNumber));
+    if (!garments.ok())
+        return;
+    for (int i = 0; i < garments.size(); ++i) {
+        const QStringList columns = garmentColumns(garments, i);
+        for (GarmentRow &row : m_rows) {
+            if (row.rowPK != columns[ColRowPK])
+                continue;
+            row.done = readFlag(columns[ColDone]);
+            row.returned = readFlag(columns[ColReturned]);
+        }
+    }
+}
+
 bool CounterStation::loadFactor(const QString &number)
 {
     m_rows.clear();
@@ -123,10 +177,7 @@ bool CounterStation::loadFactor(const QString &number)
     m_rows.reserve(garments.size());
     for (int i = 0; i < garments.size(); ++i) {
         GarmentRow row;
-        row.columns = {garments.text(i, 0), garments.text(i, 1), garments.text(i, 7), QString(),
-                       garments.text(i, 6), garments.text(i, 4), garments.text(i, 3),
-                       garments.text(i, 11), garments.text(i, 13), garments.text(i, 15),
-                       garments.text(i, 16)};
+        row.columns = garmentColumns(garments, i);
         const auto services = st::selectGarmentServices(m_db, id, garments.value(i, 4));
         if (!services.ok())
             reportError(QStringLiteral(u"خدمات البسه خوانده نشد"), services.error());
@@ -193,6 +244,7 @@ void CounterStation::pressStatus(int index)
     if (index < 0 || index > m_rows.size())
         return;
     beginAction();
+    ActionTransaction tx(*this);
     bool anyStored = false;
     if (index >= 1) {
         GarmentRow &row = m_rows[index - 1];
@@ -214,11 +266,12 @@ void CounterStation::pressStatus(int index)
         // An order without garments has nothing to store; its notice still goes.
         anyStored = anyStored || m_rows.isEmpty();
     }
-    if (m_listener)
-        m_listener->rowsChanged();
     // Nothing changed in the database: no notice is queued or withdrawn for it.
     if (anyStored)
         readyNoticeCheck();
+    tx.finish();
+    if (m_listener)
+        m_listener->rowsChanged();
     countsValue();
 }
 
@@ -227,6 +280,7 @@ void CounterStation::pressReturned(int index)
     if (index < 0 || index > m_rows.size())
         return;
     beginAction();
+    ActionTransaction tx(*this);
     if (index >= 1) {
         GarmentRow &row = m_rows[index - 1];
         const bool returned = !row.returned;
@@ -242,6 +296,7 @@ void CounterStation::pressReturned(int index)
                 row.returned = m_allReturned;
         }
     }
+    tx.finish();
     // The count line and queued notices are left to the next status action.
     if (m_listener)
         m_listener->rowsChanged();

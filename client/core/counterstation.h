@@ -141,7 +141,23 @@ public:
     void print();
 
 private:
+    class ActionTransaction
+    {
+    public:
+        explicit ActionTransaction(CounterStation &station);
+        ~ActionTransaction();
+        ActionTransaction(const ActionTransaction &) = delete;
+        ActionTransaction &operator=(const ActionTransaction &) = delete;
+        /// Commits; a failed commit is reported and the rows read again.
+        void finish();
+
+    private:
+        CounterStation &m_station;
+        bool m_open;
+    };
+
     bool beginAction();
+    void reloadRowStates();
     void reportError(const QString &what, const QString &detail);
     bool updateFactor(const GarmentRow &row, bool done, bool returned);
     bool updateFactorAll(const GarmentRow &row, bool done, bool returned);

@@ -166,6 +166,10 @@ bool ShopConnection::isOpen() const
 
 void ShopConnection::close()
 {
+    // Prepared statements belong to the connection that prepared them.
+    m_prepared.clear();
+    m_unprepared = QSqlQuery();
+    m_transactionDepth = 0;
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     {
@@ -298,23 +302,133 @@ bool ShopConnection::check(const QVariantList &values, QString *error) const
     return true;
 }
 
-// A statement without values goes as it is: PostgreSQL cannot prepare
-// everything (schema statements, for one).
-static bool run(QSqlQuery &query, const QString &sql, const QVariantList &values)
+QSqlQuery *ShopConnection::run(const QString &sql, const QVariantList &values, QString *error)
 {
-    if (values.isEmpty())
-        return query.exec(sql);
-    if (!query.prepare(sql))
-        return false;
-    for (const QVariant &v : values) {
+    QSqlQuery *query = nullptr;
+    if (values.isEmpty()) {
+        // A statement without values goes as it is: PostgreSQL cannot prepare
+        // everything (schema statements, for one), and such statements are rare.
+        m_unprepared = QSqlQuery(database());
+        query = &m_unprepared;
+        query->setForwardOnly(true);
+        query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!query->exec(sql)) {
+            *error = driverMessage(query->lastError());
+            return nullptr;
+        }
+        return query;
+    }
+    // Each statement text is prepared once per connection: the clerk's
+    // actions repeat the same few statements all day, and preparing costs
+    // PostgreSQL two more round trips each time.
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        QSqlQuery prepared(database());
+        prepared.setForwardOnly(true);
+        prepared.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!prepared.prepare(sql)) {
+            *error = driverMessage(prepared.lastError());
+            return nullptr;
+        }
+        it = m_prepared.insert(sql, prepared);
+    }
+    query = &it.value();
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant &v = values.at(i);
         // Text never goes in as NULL: the shop's programs had no null
         // strings, and its text columns hold '' for "nothing".
         if (v.typeId() == QMetaType::QString && v.toString().isNull())
-            query.addBindValue(QStringLiteral(""));
+            query->bindValue(int(i), QStringLiteral(""));
         else
-            query.addBindValue(v);
+            query->bindValue(int(i), v);
     }
-    return query.exec();
+    if (!query->exec()) {
+        *error = driverMessage(query->lastError());
+        // A statement that failed may have failed with its connection; it
+        // is prepared afresh next time.
+        m_prepared.erase(it);
+        return nullptr;
+    }
+    return query;
+}
+
+// On PostgreSQL one failed statement aborts the whole transaction; a
+// savepoint around each statement keeps the failure to that statement.
+bool ShopConnection::guarded() const
+{
+    return m_transactionDepth > 0 && m_config.backend == Backend::PostgreSql;
+}
+
+bool ShopConnection::plain(const QString &sql)
+{
+    QSqlQuery q(database());
+    if (!q.exec(sql)) {
+        fail(sql, driverMessage(q.lastError()));
+        return false;
+    }
+    return true;
+}
+
+void ShopConnection::undoStatement()
+{
+    plain(QStringLiteral("ROLLBACK TO SAVEPOINT shop_statement"));
+    plain(QStringLiteral("RELEASE SAVEPOINT shop_statement"));
+}
+
+bool ShopConnection::beginTransaction()
+{
+    if (m_transactionDepth > 0) {
+        ++m_transactionDepth;
+        return true;
+    }
+    if (!isOpen() || !database().transaction()) {
+        fail(QStringLiteral("begin transaction"), isOpen() ? driverMessage(database().lastError())
+                                                           : QStringLiteral("the shop database is not open"));
+        return false;
+    }
+    m_transactionDepth = 1;
+    return true;
+}
+
+bool ShopConnection::commitTransaction()
+{
+    if (m_transactionDepth == 0)
+        return false;
+    if (--m_transactionDepth > 0)
+        return true;
+    for (auto &q : m_prepared)
+        q.finish();
+    m_unprepared = QSqlQuery();
+    if (!database().commit()) {
+        fail(QStringLiteral("commit"), driverMessage(database().lastError()));
+        database().rollback();
+        return false;
+    }
+    return true;
+}
+
+void ShopConnection::rollbackTransaction()
+{
+    if (m_transactionDepth == 0)
+        return;
+    m_transactionDepth = 0;
+    for (auto &q : m_prepared)
+        q.finish();
+    m_unprepared = QSqlQuery();
+    database().rollback();
+}
+
+bool ShopConnection::ensureAlive()
+{
+    if (!isOpen())
+        return open();
+    if (m_config.backend == Backend::Sqlite || m_transactionDepth > 0)
+        return true;
+    QSqlQuery ping(database());
+    if (ping.exec(QStringLiteral("SELECT 1")) && ping.next())
+        return true;
+    close();
+    return open();
 }
 
 ShopRows ShopConnection::select(const QString &sql, const QVariantList &values)
@@ -324,27 +438,34 @@ ShopRows ShopConnection::select(const QString &sql, const QVariantList &values)
         fail(sql.simplified(), error);
         return ShopRows::failure(m_lastError);
     }
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!run(query, sql, values)) {
-        fail(sql.simplified(), driverMessage(query.lastError()));
+    if (guarded() && !plain(QStringLiteral("SAVEPOINT shop_statement")))
         return ShopRows::failure(m_lastError);
-    }
     ShopRows rows;
-    const QSqlRecord columns = query.record();
-    rows.setColumns(columns);
-    const int n = columns.count();
-    QVector<QVariant> row(n);
-    while (query.next()) {
-        for (int c = 0; c < n; ++c)
-            row[c] = query.value(c);
-        rows.appendRow(row);
+    QSqlQuery *query = run(sql, values, &error);
+    if (query) {
+        const QSqlRecord columns = query->record();
+        rows.setColumns(columns);
+        const int n = columns.count();
+        QVector<QVariant> row(n);
+        while (query->next()) {
+            for (int c = 0; c < n; ++c)
+                row[c] = query->value(c);
+            rows.appendRow(row);
+        }
+        if (query->lastError().isValid())
+            error = driverMessage(query->lastError());
+        // Let go of the result so that a write through another alias (the
+        // embedded backend) or the commit does not wait for it.
+        query->finish();
     }
-    if (query.lastError().isValid()) {
-        fail(sql.simplified(), driverMessage(query.lastError()));
+    if (!error.isEmpty()) {
+        if (guarded())
+            undoStatement();
+        fail(sql.simplified(), error);
         return ShopRows::failure(m_lastError);
     }
+    if (guarded())
+        plain(QStringLiteral("RELEASE SAVEPOINT shop_statement"));
     return rows;
 }
 
@@ -357,14 +478,23 @@ ExecResult ShopConnection::execute(const QString &sql, const QVariantList &value
         result.error = m_lastError;
         return result;
     }
-    QSqlQuery query(database());
-    if (!run(query, sql, values)) {
-        fail(sql.simplified(), driverMessage(query.lastError()));
+    if (guarded() && !plain(QStringLiteral("SAVEPOINT shop_statement"))) {
+        result.error = m_lastError;
+        return result;
+    }
+    QSqlQuery *query = run(sql, values, &error);
+    if (!query) {
+        if (guarded())
+            undoStatement();
+        fail(sql.simplified(), error);
         result.error = m_lastError;
         return result;
     }
     result.ok = true;
-    result.rowsAffected = query.numRowsAffected();
+    result.rowsAffected = query->numRowsAffected();
+    query->finish();
+    if (guarded())
+        plain(QStringLiteral("RELEASE SAVEPOINT shop_statement"));
     return result;
 }
 

@@ -2,8 +2,10 @@
 #include "db/localfiles.h"
 #include "db/shoprows.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -78,6 +80,22 @@ public:
     /// Runs a statement that returns no rows.
     ExecResult execute(const QString &sql, const QVariantList &values = {});
 
+    /// One transaction per clerk's action: its rows reach the disk with one
+    /// flush instead of one per statement. Inside it a failed statement
+    /// undoes only itself (on PostgreSQL through a savepoint), so what the
+    /// action stored before and after it still commits, as it would have
+    /// without the transaction. Nested calls join the open transaction.
+    bool beginTransaction();
+    /// False (with lastError()) when the commit failed: nothing of the
+    /// transaction is stored then.
+    bool commitTransaction();
+    void rollbackTransaction();
+    bool inTransaction() const { return m_transactionDepth > 0; }
+
+    /// Whether the server still answers; a connection a server restart or a
+    /// network drop took away is reopened. Cheap on the embedded backend.
+    bool ensureAlive();
+
     /// Appends one row the way the shop's programs always have: open the
     /// (empty) selection, take its column names, and store the given values
     /// into the columns at the given ordinals (0 is the first column).
@@ -88,10 +106,19 @@ public:
 private:
     bool check(const QVariantList &values, QString *error) const;
     void fail(const QString &what, const QString &error);
+    /// Runs the statement, prepared once per connection when it has values.
+    /// Returns the query that ran, or nullptr with the error in *error.
+    QSqlQuery *run(const QString &sql, const QVariantList &values, QString *error);
+    bool guarded() const;
+    bool plain(const QString &sql);
+    void undoStatement();
 
     ConnectionConfig m_config;
     QString m_connectionName;
     QString m_lastError;
+    QHash<QString, QSqlQuery> m_prepared;
+    QSqlQuery m_unprepared;
+    int m_transactionDepth = 0;
 };
 
 } // namespace shopdb

@@ -51,6 +51,9 @@ private slots:
     void hostileValuesAreData();
     void failingStatementGivesNoRows();
     void stationAndLabelPrinterSideBySide();
+    void actionTransactionKeepsWhatSucceeded();
+    void rolledBackActionStoresNothing();
+    void reusedStatementsTakeNewValues();
 
 private:
     QStringList column(const ShopRows &rows, int c) const
@@ -621,6 +624,66 @@ void ShopStatementsTest::failingStatementGivesNoRows()
     QVERIFY(!db().lastError().isEmpty());
     // The connection is still good for the next statement.
     QCOMPARE(st::selectOrderHeader(db(), m_year + QStringLiteral("-1")).size(), 1);
+}
+
+// A failed statement inside a clerk's action undoes only itself: the rows
+// stored before and after it commit (PostgreSQL would otherwise abort the
+// whole transaction and drop them while the screen shows them stored).
+void ShopStatementsTest::actionTransactionKeepsWhatSucceeded()
+{
+    const QString order = m_year + QStringLiteral("-1");
+    const QString first = rowKeyOf(order, 1);
+    const QString second = rowKeyOf(order, 2);
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    QVERIFY(db().beginTransaction());
+    QVERIFY(st::updateGarmentFlags(db(), first, true, false).ok);
+    QVERIFY(!db().execute(QStringLiteral("Update FTR.NoSuchTable set StatusDo = ? where RowPK = ?"),
+                          {1, first}).ok);
+    QVERIFY(!db().select(QStringLiteral("Select * From FTR.NoSuchView where FactorID = ?"), {order}).ok());
+    QVERIFY(st::updateGarmentFlags(db(), second, true, false).ok);
+    QVERIFY2(db().commitTransaction(), qPrintable(db().lastError()));
+    QVERIFY(!db().inTransaction());
+
+    // Another connection sees both rows: they really were committed.
+    QString error;
+    auto other = m_shop->openAnother(&error);
+    QVERIFY2(other, qPrintable(error));
+    QCOMPARE(st::selectGarmentByRowKey(*other, first).text(0, QStringLiteral("StatusDo")), QStringLiteral("1"));
+    QCOMPARE(st::selectGarmentByRowKey(*other, second).text(0, QStringLiteral("StatusDo")), QStringLiteral("1"));
+}
+
+void ShopStatementsTest::rolledBackActionStoresNothing()
+{
+    const QString key = rowKeyOf(m_year + QStringLiteral("-1"), 1);
+    const auto before = testing::tableChecksums(db());
+    QVERIFY(db().beginTransaction());
+    QVERIFY(db().beginTransaction()); // a nested action joins the open one
+    QVERIFY(st::updateGarmentStatus(db(), key, true, false, QStringLiteral("x")).ok);
+    QVERIFY(st::appendStatusLog(db(), key, true, false, QStringLiteral("x")).ok);
+    QVERIFY(db().commitTransaction());
+    QVERIFY(db().inTransaction());
+    db().rollbackTransaction();
+    QVERIFY(!db().inTransaction());
+    QCOMPARE(testing::changedTables(before, testing::tableChecksums(db())), QStringList());
+}
+
+// Statements are prepared once per connection; each run must bind its own
+// values, and a closed and reopened connection must prepare them afresh.
+void ShopStatementsTest::reusedStatementsTakeNewValues()
+{
+    const QString a = m_year + QStringLiteral("-1");
+    const QString b = m_year + QStringLiteral("-2");
+    for (int round = 0; round < 2; ++round) {
+        const ShopRows ra = st::selectOrderHeader(db(), a);
+        const ShopRows rb = st::selectOrderHeader(db(), b);
+        QCOMPARE(ra.size(), 1);
+        QCOMPARE(rb.size(), 1);
+        QVERIFY(ra.text(0, QStringLiteral("FactorID")) == a);
+        QVERIFY(rb.text(0, QStringLiteral("FactorID")) == b);
+        QCOMPARE(st::selectOrderHeader(db(), m_year + QStringLiteral("-999999")).size(), 0);
+        db().close();
+        QVERIFY2(db().open(), qPrintable(db().lastError()));
+    }
 }
 
 void ShopStatementsTest::stationAndLabelPrinterSideBySide()
