@@ -19,10 +19,10 @@ namespace {
 constexpr double kUnitsPerPoint = 100.0;
 constexpr double kUnitsPerMm = 72.0 * kUnitsPerPoint / 25.4;
 
-QFont layoutFont(const FontSpec &spec)
+QFont layoutFont(const FontSpec &font)
 {
-    QFont f = toQFont(spec);
-    f.setPixelSize(qMax(1, qRound(spec.pointSize * kUnitsPerPoint)));
+    QFont f = toQFont(font);
+    f.setPixelSize(qMax(1, qRound(font.pointSize * kUnitsPerPoint)));
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(true);
     return f;

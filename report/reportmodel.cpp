@@ -89,14 +89,14 @@ QStringList labelFaces(const QString &family)
     return {family};
 }
 
-QFont toQFont(const FontSpec &spec)
+QFont toQFont(const FontSpec &font)
 {
     QFont f;
-    f.setFamilies(labelFaces(spec.family));
-    f.setPointSizeF(spec.pointSize);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    f.setFamilies(labelFaces(font.family));
+    f.setPointSizeF(font.pointSize);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
     return f;
 }
 

@@ -111,6 +111,6 @@ struct Report
 
 /// The faces a label draws a family with, first found first.
 QStringList labelFaces(const QString &family);
-QFont toQFont(const FontSpec &spec);
+QFont toQFont(const FontSpec &font);
 
 } // namespace shop::report
