@@ -68,6 +68,7 @@ QList<HostileInput> hostileInputs()
         {"minus one", QStringLiteral("-1")},
         {"plus one", QStringLiteral("+1")},
         {"beyond 32 bits", QStringLiteral("2147483648")},
+        {"product barcode", QStringLiteral("4006381333931")},
         {"beyond 64 bits", QStringLiteral("99999999999999999999")},
         {"exponent", QStringLiteral("1e5")},
         {"hexadecimal", QStringLiteral("0x10")},

@@ -248,8 +248,6 @@ void TestConnectionLoss::serverRestartsWhileIdle()
     QVERIFY2(rig->db().open(), qPrintable(rig->db().lastError()));
     QCOMPARE(rig->rows(QStringLiteral("SELECT StatusDo FROM FTR.FactorSellColor WHERE RowPK = ?"), {rowPK}), Rows({{1}}));
     QVERIFY(w->btnStatus[1]->Selected());
-    QEXPECT_FAIL("", "a dead connection is found only by the press that fails on it; the station does not retry that "
-                     "press on a fresh connection (client/core beginAction)", Continue);
     QVERIFY2(stored, "the first press after a restart is stored");
     w.reset();
     rig.reset();

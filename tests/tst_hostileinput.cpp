@@ -8,7 +8,6 @@
 #include "counterstation.h"
 #include "frmclient.h"
 #include "hostileinputs.h"
-#include "scaninput.h"
 #include "stationrig.h"
 
 #include "shared/fonts.h"
@@ -58,27 +57,6 @@ QString escaped(const QString &text)
 QString storable(const QString &text)
 {
     return QString::fromUtf8(text.toUtf8());
-}
-
-// Whether a scan sends a code the row key lookup gets as text, not as a
-// 32-bit number. Each Return, LF or Tab ends a code; an empty code scans
-// what the box still holds from the code before.
-bool holdsNonNumericCode(const QString &scan)
-{
-    static const QRegularExpression ends(QStringLiteral("[\r\n\t]"));
-    QStringList parts = scan.split(ends);
-    if (parts.size() > 1 && parts.last().isEmpty())
-        parts.removeLast();
-    QString inBox;
-    for (const QString &part : parts) {
-        if (!part.isEmpty())
-            inBox = part;
-        bool ok = false;
-        station::normalizeScan(inBox).trimmed().toInt(&ok);
-        if (!ok)
-            return true;
-    }
-    return false;
 }
 
 QString normalisedTable(const QString &name)
@@ -313,9 +291,6 @@ void TestHostileInput::notes()
     QVERIFY(m_w->lblError->isHidden());
     QCOMPARE(garments.value(rowPK).done, 0);
     QCOMPARE(garments.value(rowPK).returned, 1);
-    if (!pg())
-        QEXPECT_FAIL("lone surrogate", "SQLite's UTF-16 binding joins a lone surrogate with the next character "
-                                       "(client/db binds text unchecked)", Continue);
     QCOMPARE(escaped(garments.value(rowPK).note), escaped(storable(input)));
     auto others = garments, othersBefore = garmentsBefore;
     others.remove(rowPK);
@@ -326,8 +301,6 @@ void TestHostileInput::notes()
     bool found = false;
     for (const auto &r : log)
         found = found || (r.value(0).toInt() == rowPK && r.value(1).toInt() == 0 && r.value(2).toInt() == 1 && r.value(3).toString() == storable(input));
-    if (!pg())
-        QEXPECT_FAIL("lone surrogate", "the same in the log row", Continue);
     QVERIFY2(found, "the log row holds the note verbatim");
     stationWorks();
 }
@@ -385,9 +358,10 @@ void TestHostileInput::scan()
         QVERIFY(m_printed.isEmpty());
     QCOMPARE(m_w->txtFactorID->selectedText(), m_w->txtFactorID->text());
     QCOMPARE(QApplication::focusWidget(), m_w->txtFactorID);
-    if (pg() && !input.contains(QChar(0)) && holdsNonNumericCode(input))
-        QEXPECT_FAIL("", "PostgreSQL refuses a garment key that is not a number instead of finding nothing "
-                         "(client/db selectGarmentByRowKey)", Continue);
+    bool wide = false;
+    if (isAsciiNumber(input) && input.toLongLong(&wide) > std::numeric_limits<int>::max() && wide && pg())
+        QEXPECT_FAIL("", "PostgreSQL: a key that is a number beyond 32 bits fails against the integer row key "
+                         "(\"out of range for type integer\") instead of finding nothing", Continue);
     QVERIFY2(m_w->lblError->isHidden() || input.contains(QChar(0)),
              "a code that is no garment key finds nothing; that is no failure to report");
     stationWorks();
