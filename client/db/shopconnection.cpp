@@ -302,6 +302,22 @@ bool ShopConnection::check(const QVariantList &values, QString *error) const
     return true;
 }
 
+// Text never goes in as NULL: the shop's programs had no null strings, and
+// its text columns hold '' for "nothing". A lone surrogate (half of a
+// character, as a broken scanner or paste can give) becomes U+FFFD, as it
+// would in UTF-8 on the way to PostgreSQL; SQLite would otherwise join it
+// with the character after it and store something else than was typed.
+static QString storableText(const QString &text)
+{
+    if (text.isNull())
+        return QStringLiteral("");
+    for (const QChar c : text) {
+        if (c.isSurrogate())
+            return QString::fromUtf8(text.toUtf8());
+    }
+    return text;
+}
+
 QSqlQuery *ShopConnection::run(const QString &sql, const QVariantList &values, QString *error)
 {
     QSqlQuery *query = nullptr;
@@ -335,10 +351,8 @@ QSqlQuery *ShopConnection::run(const QString &sql, const QVariantList &values, Q
     query = &it.value();
     for (qsizetype i = 0; i < values.size(); ++i) {
         const QVariant &v = values.at(i);
-        // Text never goes in as NULL: the shop's programs had no null
-        // strings, and its text columns hold '' for "nothing".
-        if (v.typeId() == QMetaType::QString && v.toString().isNull())
-            query->bindValue(int(i), QStringLiteral(""));
+        if (v.typeId() == QMetaType::QString)
+            query->bindValue(int(i), storableText(v.toString()));
         else
             query->bindValue(int(i), v);
     }

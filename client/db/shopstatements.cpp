@@ -84,8 +84,12 @@ ShopRows selectGarmentByRowKey(ShopConnection &db, const QString &scannedText)
 {
     // The key was quoted in the text the shop's programs sent, so the server
     // converted it as text; a scan that is not a number matches nothing.
-    return db.select(QStringLiteral("Select * From  FTR.FactorSellColor where RowPK = ? "),
-                     {numberOrText(scannedText)});
+    // PostgreSQL would refuse to compare such a text with the key column and
+    // report an error for what is only an unknown label, so it is not asked.
+    const QVariant key = numberOrText(scannedText);
+    if (key.typeId() == QMetaType::QString)
+        return ShopRows();
+    return db.select(QStringLiteral("Select * From  FTR.FactorSellColor where RowPK = ? "), {key});
 }
 
 ShopRows selectOrderNumberForLabel(ShopConnection &db, const QString &factorId)
