@@ -358,10 +358,6 @@ void TestHostileInput::scan()
         QVERIFY(m_printed.isEmpty());
     QCOMPARE(m_w->txtFactorID->selectedText(), m_w->txtFactorID->text());
     QCOMPARE(QApplication::focusWidget(), m_w->txtFactorID);
-    bool wide = false;
-    if (isAsciiNumber(input) && input.toLongLong(&wide) > std::numeric_limits<int>::max() && wide && pg())
-        QEXPECT_FAIL("", "PostgreSQL: a key that is a number beyond 32 bits fails against the integer row key "
-                         "(\"out of range for type integer\") instead of finding nothing", Continue);
     QVERIFY2(m_w->lblError->isHidden() || input.contains(QChar(0)),
              "a code that is no garment key finds nothing; that is no failure to report");
     stationWorks();

@@ -1,5 +1,7 @@
 #include "db/shopstatements.h"
 
+#include <limits>
+
 #include "db/shopconnection.h"
 #include "db/shopsettings.h"
 
@@ -86,8 +88,11 @@ ShopRows selectGarmentByRowKey(ShopConnection &db, const QString &scannedText)
     // converted it as text; a scan that is not a number matches nothing.
     // PostgreSQL would refuse to compare such a text with the key column and
     // report an error for what is only an unknown label, so it is not asked.
+    // The same for a number beyond the key column's 32 bits: no garment
+    // has it, and PostgreSQL would call it out of range.
     const QVariant key = numberOrText(scannedText);
-    if (key.typeId() == QMetaType::QString)
+    if (key.typeId() == QMetaType::QString || key.toLongLong() > std::numeric_limits<qint32>::max()
+        || key.toLongLong() < std::numeric_limits<qint32>::min())
         return ShopRows();
     return db.select(QStringLiteral("Select * From  FTR.FactorSellColor where RowPK = ? "), {key});
 }
