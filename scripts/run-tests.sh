@@ -12,4 +12,7 @@ trap '"$here/test-servers.sh" stop "$run"' EXIT
 eval "$("$here/test-servers.sh" env "$run")"
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$run/xdg-runtime}
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# Leaks inside libcups (reached through Qt's print plugin) are not ours; only
+# read by sanitizer builds.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$here/.." && pwd)/tests/lsan-suppressions.txt}
 ctest --test-dir "$build" --output-on-failure --timeout 600 ${CTEST_ARGS:-}

@@ -684,8 +684,9 @@ void frmClient::addGarmentRow(int i)
 
     // A row takes size and left edge from index 0 as it is now, and sits a
     // row height and a gap below the previous row.
-    const QRectF &s0 = statusTwips[0], &b0 = backTwips[0], &n0 = noteTwips[0];
-    const QRectF &sp = statusTwips.back(), &bp = backTwips.back();
+    // Copies, not references: the emplace_back calls below may move the vectors.
+    const QRectF s0 = statusTwips[0], b0 = backTwips[0], n0 = noteTwips[0];
+    const QRectF sp = statusTwips.back(), bp = backTwips.back();
     statusTwips.emplace_back(s0.left(), sp.top() + sp.height() + kRowGap, s0.width(), s0.height());
     backTwips.emplace_back(b0.left(), bp.top() + bp.height() + kRowGap, b0.width(), b0.height());
     noteTwips.emplace_back(n0.left(), bp.top() + bp.height() + kRowGap, n0.width(), n0.height());
