@@ -170,10 +170,10 @@ private slots:
         s = readServerSetting(&error);
         QCOMPARE(s->user, QStringLiteral("labels"));
         QCOMPARE(s->password, QString());  // never the built-in one for another login
-        QVERIFY(m_registry.setValue(settingKey(), QStringLiteral("SqlPassword"), QStringLiteral("s3;cret}")));
+        QVERIFY(m_registry.setValue(settingKey(), QStringLiteral("SqlPassword"), QStringLiteral("pass;word}")));
         QVERIFY(m_registry.setValue(settingKey(), QStringLiteral("SqlDatabase"), QStringLiteral("Shop2")));
         s = readServerSetting(&error);
-        QCOMPARE(s->password, QStringLiteral("s3;cret}"));
+        QCOMPARE(s->password, QStringLiteral("pass;word}"));
         QCOMPARE(s->database, QStringLiteral("Shop2"));
     }
 
