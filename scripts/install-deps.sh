@@ -8,9 +8,9 @@ packages=(
   cmake ninja-build g++ pkg-config
   # Qt 6: widgets, SQL drivers, printing, Designer plugin headers, QJSEngine
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-declarative-dev
-  libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libgl-dev
+  libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libqt6opengl6-dev libgl-dev
   # databases
-  sqlite3 postgresql unixodbc-dev tdsodbc
+  sqlite3 postgresql unixodbc-dev tdsodbc odbc-postgresql
   # printing
   cups cups-client cups-bsd cups-ipp-utils cups-filters libcups2-dev ghostscript poppler-utils dbus-daemon
   # fonts
