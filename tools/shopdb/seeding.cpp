@@ -142,36 +142,30 @@ const char *const kStreets[] = {"تهران، خیابان ولیعصر، کوچ
                                 "تهران، نارمک، خیابان گلبرگ، پلاک ۷۳", ""};
 
 // Converted once: a large shop names a garment and a colour a million times.
+template <std::size_t N>
+QStringList toList(const char *const (&names)[N])
+{
+    QStringList l;
+    for (const char *n : names)
+        l << QString::fromUtf8(n);
+    return l;
+}
+
 const QStringList &clothes()
 {
-    static const QStringList list = [] {
-        QStringList l;
-        for (const char *n : kClothes)
-            l << QString::fromUtf8(n);
-        return l;
-    }();
+    static const QStringList list = toList(kClothes);
     return list;
 }
 
 const QStringList &colours()
 {
-    static const QStringList list = [] {
-        QStringList l;
-        for (const char *n : kColours)
-            l << QString::fromUtf8(n);
-        return l;
-    }();
+    static const QStringList list = toList(kColours);
     return list;
 }
 
 const QStringList &serviceNames()
 {
-    static const QStringList list = [] {
-        QStringList l;
-        for (const char *n : kServices)
-            l << QString::fromUtf8(n);
-        return l;
-    }();
+    static const QStringList list = toList(kServices);
     return list;
 }
 

@@ -53,6 +53,19 @@ bool CPrinter::hasDriverIdentity() const
     return m_devMode && !m_printerName.isEmpty() && !m_portName.isEmpty();
 }
 
+namespace {
+// Constants and their names come in two lists; a pair is kept only when both
+// lists have it.
+void appendPairs(QList<qint16> &constants, QStringList &names, const QList<qint16> &fromConstants,
+                 const QStringList &fromNames)
+{
+    for (int i = 0; i < fromNames.size() && i < fromConstants.size(); ++i) {
+        constants.append(fromConstants.at(i));
+        names.append(fromNames.at(i));
+    }
+}
+} // namespace
+
 void CPrinter::loadBins(const DeviceCapabilities *known)
 {
     if (!hasDriverIdentity())
@@ -61,10 +74,7 @@ void CPrinter::loadBins(const DeviceCapabilities *known)
     if (!known && !queryCapabilities(&caps))
         return;
     const DeviceCapabilities &c = known ? *known : caps;
-    for (int i = 0; i < c.binNames.size() && i < c.bins.size(); ++i) {
-        m_binConstants.append(c.bins.at(i));
-        m_binNames.append(c.binNames.at(i));
-    }
+    appendPairs(m_binConstants, m_binNames, c.bins, c.binNames);
 }
 
 void CPrinter::loadPapers(const DeviceCapabilities *known)
@@ -75,10 +85,7 @@ void CPrinter::loadPapers(const DeviceCapabilities *known)
     if (!known && !queryCapabilities(&caps))
         return;
     const DeviceCapabilities &c = known ? *known : caps;
-    for (int i = 0; i < c.paperNames.size() && i < c.papers.size(); ++i) {
-        m_paperConstants.append(c.papers.at(i));
-        m_paperNames.append(c.paperNames.at(i));
-    }
+    appendPairs(m_paperConstants, m_paperNames, c.papers, c.paperNames);
 }
 
 void CPrinter::loadOrientations(const DeviceCapabilities *known)
