@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   # Qt 6: widgets, SQL drivers, printing, Designer plugin headers, QJSEngine
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-declarative-dev
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libqt6opengl6-dev libgl-dev
