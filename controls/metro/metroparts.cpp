@@ -95,26 +95,32 @@ void MetroLabel::paint(QPainter &p) const
     p.setPen(shop::toQColor(m_foreColor));
     p.setLayoutDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
 
-    Qt::Alignment h = Qt::AlignLeft;
-    if (m_alignment == AlignRightJustify)
-        h = Qt::AlignRight;
-    else if (m_alignment == AlignCenter)
-        h = Qt::AlignHCenter;
-
     // A caption longer than its label keeps its beginning (the right end of
     // a Persian text) with an ellipsis instead of being cut at both ends.
     const QFontMetricsF fm(m_font);
     QString text = m_caption;
+    QRectF box = r;
+    QTextOption opt(Qt::AlignLeading | Qt::AlignTop);
     // Half a pixel of slack: an auto-sized label is exactly as wide as its
     // text, give or take the float rounding of the twips round trip.
-    if (fm.horizontalAdvance(text) > r.width() + 0.5) {
+    const qreal advance = fm.horizontalAdvance(text);
+    if (advance > r.width() + 0.5) {
         text = fm.elidedText(text, Qt::ElideRight, r.width());
-        h = Qt::AlignLeading;
+    } else {
+        // The alignment names a side of the screen whatever the reading
+        // order, so the text's box is placed here and the text fills it;
+        // left to QTextOption, a right-to-left text drew "left" at the right.
+        qreal x = r.left();
+        if (m_alignment == AlignRightJustify)
+            x = r.right() - advance;
+        else if (m_alignment == AlignCenter)
+            x = r.left() + (r.width() - advance) / 2;
+        box = QRectF(x, r.top(), advance, r.height());
+        opt.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
-    QTextOption opt(h | Qt::AlignTop | (h == Qt::AlignLeading ? Qt::Alignment() : Qt::AlignAbsolute));
     opt.setTextDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     opt.setWrapMode(QTextOption::NoWrap);
-    p.drawText(r, text, opt);
+    p.drawText(box, text, opt);
     p.restore();
 }
 

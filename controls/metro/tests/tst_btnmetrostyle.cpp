@@ -116,6 +116,8 @@ private slots:
 
     void persianCaptionShapedWithPersianFont();
     void wideCaptionStaysVisible();
+    void captionAlignmentOnScreen_data();
+    void captionAlignmentOnScreen();
     void screenshots();
 };
 
@@ -1167,6 +1169,58 @@ void TestBtnMetroStyle::wideCaptionStaysVisible()
         }
     }
     QVERIFY2(textPixels > 40, qPrintable(QString::number(textPixels)));
+}
+
+void TestBtnMetroStyle::captionAlignmentOnScreen_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QString>("side");
+    QTest::newRow("0 left") << 0 << "left";
+    QTest::newRow("1 right") << 1 << "right";
+    QTest::newRow("2 centred") << 2 << "centre";
+}
+
+void TestBtnMetroStyle::captionAlignmentOnScreen()
+{
+    // The values name sides of the screen: a right-to-left host (every
+    // station form is one) must not mirror them.
+    QFETCH(int, alignment);
+    QFETCH(QString, side);
+    QWidget host;
+    host.setLayoutDirection(Qt::RightToLeft);
+    host.resize(shop::twips::toPixels(QSizeF(3600, 1200)));
+    auto *b = new btnMetroStyle(&host);
+    b->setGeometry(QRect(QPoint(0, 0), shop::twips::toPixels(QSizeF(3000, 900))));
+    b->setForeColor(kText);
+    b->setBackColorUp(kFace);
+    b->setCaption(QStringLiteral("MMMM"));
+    QVERIFY(b->setAlignment(qint16(alignment)));
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+    const QImage img = b->grab().toImage();
+    int first = img.width(), last = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.red() > 160 && c.green() > 160 && c.blue() > 160) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    QVERIFY2(last >= first, "no caption pixels");
+    const QRect label = shop::twips::toPixels(b->lblLabel().rect());
+    QVERIFY2(last - first < label.width() / 2, "the test caption must be narrow to tell the sides apart");
+    const QString where = QStringLiteral("caption at x %1-%2 in label %3-%4")
+                              .arg(first).arg(last).arg(label.left()).arg(label.right());
+    constexpr int slack = 4; // side bearings of the glyphs
+    if (side == QLatin1String("left"))
+        QVERIFY2(first - label.left() <= slack, qPrintable(where));
+    else if (side == QLatin1String("right"))
+        QVERIFY2(label.right() - last <= slack, qPrintable(where));
+    else
+        QVERIFY2(std::abs((first + last) / 2 - label.center().x()) <= slack, qPrintable(where));
 }
 
 void TestBtnMetroStyle::screenshots()
