@@ -11,7 +11,7 @@ JOBS       ?= $(shell nproc)
 RUNDIR     := $(abspath $(BUILD))/run
 DEMO       := $(abspath .run/demo)
 
-.PHONY: run test build deps configure bench fuzz clean
+.PHONY: run test build deps configure bench fuzz package clean
 
 deps:
 	@scripts/install-deps.sh
@@ -31,6 +31,11 @@ test: build
 
 bench: build
 	@scripts/run-bench.sh $(abspath $(BUILD)) $(RUNDIR)
+
+# The Debian package, into $(BUILD)/packages.
+package: build
+	@cmake --build $(BUILD) --target package-extras
+	@cd $(BUILD) && cpack -G DEB
 
 fuzz: deps
 	@scripts/run-fuzz.sh $(abspath $(BUILD))-fuzz

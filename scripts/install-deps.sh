@@ -17,6 +17,8 @@ packages=(
   fonts-farsiweb fonts-noto-core
   # displays and screenshots
   xvfb xauth x11-apps imagemagick xdotool
+  # the Debian package: its build, manual pages and check
+  dpkg-dev help2man lintian
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
 )
