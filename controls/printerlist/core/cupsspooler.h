@@ -38,7 +38,6 @@ public:
 private:
     http_t *connection(int *error);
     void prefetchDrivers(const QStringList &names);
-    int fetchPpd(const QString &name, QByteArray *path);
 
     http_t *m_http = nullptr;
     // Queues as read right after the last enumeration, until it is over.
