@@ -1,4 +1,5 @@
 #pragma once
+#include "capbuttonbase_export.h"
 #include "shared/colorvalue.h"
 
 #include <QFont>
@@ -13,7 +14,7 @@ namespace shop::caption {
 
 /// A windowless image inside the button. Geometry is in twips; the control
 /// paints visible images in its stacking order.
-struct ImagePart
+struct CAPBUTTONBASE_EXPORT ImagePart
 {
     QString name;
     QRectF rect;          ///< twips
@@ -27,7 +28,7 @@ struct ImagePart
 
 /// A windowless text label inside the button, transparent, one reading
 /// order for the whole surface (right to left).
-struct LabelPart
+struct CAPBUTTONBASE_EXPORT LabelPart
 {
     QString name;
     QRectF rect;          ///< twips
@@ -48,6 +49,6 @@ struct LabelPart
 };
 
 /// The picture's own size in twips, one picture pixel to one screen pixel.
-QSizeF naturalSize(const QImage &picture);
+CAPBUTTONBASE_EXPORT QSizeF naturalSize(const QImage &picture);
 
 } // namespace shop::caption
