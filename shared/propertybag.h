@@ -97,7 +97,8 @@ private:
 };
 
 /// Text escaping shared by the bag and the registry file: backslash, quote,
-/// control characters and NUL become escapes, everything else stays as is.
+/// control characters, NUL and unpaired surrogates become escapes,
+/// everything else stays as is.
 QString escapeText(const QString &s);
 std::optional<QString> unescapeText(QStringView s, QString *error = nullptr);
 
