@@ -1,14 +1,19 @@
 #include "renderer.h"
 
+#include "cupsjob.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintEngine>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTextLayout>
+
+#include <memory>
+#include <vector>
 
 namespace shop::report {
 
@@ -19,6 +24,14 @@ namespace {
 constexpr double kUnitsPerPoint = 100.0;
 constexpr double kUnitsPerMm = 72.0 * kUnitsPerPoint / 25.4;
 
+// Every label line takes 1.2 times the font size, the spacing the shop's own
+// faces had: the designs put two lines of 8.25 pt in 405 twips (20.25 pt).
+// The substitutes' own spacing (Vazirmatn 1.56, Noto Sans Arabic 2.1 times)
+// would push the second line out of every box. The baseline sits low enough
+// that the tallest Persian letters and Latin accents stay inside the line.
+constexpr double kLinePitchEm = 1.2;
+constexpr double kBaselineEm = 0.93;
+
 QFont layoutFont(const FontSpec &font)
 {
     QFont f = toQFont(font);
@@ -28,12 +41,15 @@ QFont layoutFont(const FontSpec &font)
     return f;
 }
 
-QString withLineBreaks(QString text)
+/// The paragraphs of a text: the stored line breaks (CR LF, LF or CR) end a
+/// paragraph for the bidirectional algorithm too, so a phone number under a
+/// Persian shop name keeps its digits in order.
+QStringList paragraphs(const QString &text)
 {
-    text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
-    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    text.replace(QLatin1Char('\r'), QChar::LineSeparator);
-    return text;
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t.split(QLatin1Char('\n'));
 }
 
 Qt::LayoutDirection layoutDirection(const TextObject &o, const QString &text)
@@ -46,42 +62,51 @@ Qt::LayoutDirection layoutDirection(const TextObject &o, const QString &text)
     return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
-/// Lays the text out in a box of the given size (layout units); returns how
-/// many lines fit.
-int layoutText(QTextLayout &layout, const TextObject &o, const QSizeF &box)
+/// A text laid out in its box (layout units), one QTextLayout a paragraph.
+struct LaidOutText
 {
-    QTextOption opt;
-    Qt::Alignment h = o.hAlign == HAlign::Centre ? Qt::AlignHCenter
-                    : o.hAlign == HAlign::Right ? Qt::AlignRight : Qt::AlignLeft;
-    opt.setAlignment(h | Qt::AlignAbsolute);
-    opt.setWrapMode(o.wordWrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
-    opt.setTextDirection(layoutDirection(o, layout.text()));
-    layout.setTextOption(opt);
-    layout.setCacheEnabled(true);
+    std::vector<std::unique_ptr<QTextLayout>> paragraphs;
+    /// Every line in reading order: paragraph and line index.
+    QList<QPair<int, int>> lines;
+    int visible = 0;
+};
 
-    // Lines are spaced by the metrics of the face the design names, not by
-    // those of a fallback face that supplies the Persian letters: that is how
-    // the label was designed, and a tall fallback would push the text down
-    // and out of its box.
-    const QFontMetricsF fm(layout.font());
-    const double ascent = fm.ascent();
-    const double lineHeight = fm.ascent() + fm.descent();
-    int fitting = 0;
-    double y = 0;
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(box.width());
-        line.setPosition(QPointF(0, y + ascent - line.ascent()));
-        y += lineHeight;
-        // Half a line peeking out of a label looks like a misprint.
-        if (fitting == 0 || y <= box.height() + 0.5)
-            ++fitting;
+void layoutText(LaidOutText &out, const QString &text, const QFont &font, const TextObject &o, const QSizeF &box)
+{
+    const double em = font.pixelSize();
+    const double pitch = em * kLinePitchEm;
+    double top = 0;
+    const QStringList paras = paragraphs(text);
+    for (int p = 0; p < paras.size(); ++p) {
+        auto layout = std::make_unique<QTextLayout>(paras.at(p), font);
+        QTextOption opt;
+        const Qt::Alignment h = o.hAlign == HAlign::Centre ? Qt::AlignHCenter
+                              : o.hAlign == HAlign::Right  ? Qt::AlignRight : Qt::AlignLeft;
+        opt.setAlignment(h | Qt::AlignAbsolute);
+        opt.setWrapMode(o.wordWrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+        opt.setTextDirection(layoutDirection(o, paras.at(p)));
+        layout->setTextOption(opt);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        for (int l = 0;; ++l) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(box.width());
+            // The line's own ascent is that of whichever face supplied its
+            // letters; the baseline goes where the label's spacing puts it.
+            line.setPosition(QPointF(0, top + em * kBaselineEm - line.ascent()));
+            // A line with at least half of it inside the box is drawn, cut
+            // at the box edge, so a text that does not fit shows that it was
+            // cut; less than that would show only the tips of tall letters.
+            if (out.lines.isEmpty() || top + pitch / 2 <= box.height() + 0.5)
+                ++out.visible;
+            out.lines << qMakePair(p, l);
+            top += pitch;
+        }
+        layout->endLayout();
+        out.paragraphs.push_back(std::move(layout));
     }
-    layout.endLayout();
-    return fitting;
 }
 
 } // namespace
@@ -119,7 +144,7 @@ QFont fittingFont(const TextObject &o, const QString &text, double boxWidth)
     QFont f = layoutFont(o.font);
     if (!o.wordWrap || boxWidth <= 0)
         return f;
-    static const QRegularExpression space(QStringLiteral("[\\s\\x{2028}]+"));
+    static const QRegularExpression space(QStringLiteral("\\s+"));
     const QFontMetricsF fm(f);
     double widest = 0;
     for (const QString &word : text.split(space, Qt::SkipEmptyParts))
@@ -136,9 +161,11 @@ QFont fittingFont(const TextObject &o, const QString &text, double boxWidth)
 
 int visibleLineCount(const TextObject &o, const QRectF &box, const QString &text)
 {
-    const QString lines = withLineBreaks(text);
-    QTextLayout layout(lines, fittingFont(o, lines, box.width() * kUnitsPerMm));
-    return text.isEmpty() ? 0 : layoutText(layout, o, box.size() * kUnitsPerMm);
+    if (text.isEmpty())
+        return 0;
+    LaidOutText laid;
+    layoutText(laid, text, fittingFont(o, text, box.width() * kUnitsPerMm), o, box.size() * kUnitsPerMm);
+    return laid.visible;
 }
 
 void paintText(QPainter &p, const QRectF &box, const TextObject &o, const QString &text)
@@ -150,12 +177,13 @@ void paintText(QPainter &p, const QRectF &box, const TextObject &o, const QStrin
         p.setClipRect(box, Qt::IntersectClip);
     p.translate(box.topLeft());
     p.scale(1.0 / kUnitsPerMm, 1.0 / kUnitsPerMm);
-    const QString content = withLineBreaks(text);
-    QTextLayout layout(content, fittingFont(o, content, box.width() * kUnitsPerMm));
-    const int lines = layoutText(layout, o, box.size() * kUnitsPerMm);
+    LaidOutText laid;
+    layoutText(laid, text, fittingFont(o, text, box.width() * kUnitsPerMm), o, box.size() * kUnitsPerMm);
     p.setPen(toQColor(o.font.color));
-    for (int i = 0; i < lines; ++i)
-        layout.lineAt(i).draw(&p, QPointF(0, 0));
+    for (int i = 0; i < laid.visible; ++i) {
+        const auto [para, line] = laid.lines.at(i);
+        laid.paragraphs.at(size_t(para))->lineAt(line).draw(&p, QPointF(0, 0));
+    }
     p.restore();
 }
 
@@ -191,6 +219,8 @@ QList<QImage> renderImages(const Report &report, const DataSet *data, double dpi
 
 namespace {
 
+constexpr int kPdfResolution = 1200;
+
 QPageLayout pageLayout(const Page &page)
 {
     // Width and height as the page lies. The orientation is only a record of
@@ -201,60 +231,106 @@ QPageLayout pageLayout(const Page &page)
     return QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
 }
 
-bool applyLayout(QPdfWriter &writer, const Page &page)
+QString mmText(double v)
 {
-    return writer.setPageLayout(pageLayout(page));
+    return QString::number(v, 'f', 1).remove(QRegularExpression(QStringLiteral("\\.0$")));
 }
 
-bool applyLayout(QPrinter &printer, const Page &page)
+QString paperRefused(const QSizeF &mm)
 {
-    // Qt matches the size against the printer's presets too, so a label
-    // printer without free sizes but with a 100 x 50 mm preset takes it.
-    return printer.setPageLayout(pageLayout(page));
+    return QStringLiteral("it has no paper of %1 x %2 mm").arg(mmText(mm.width()), mmText(mm.height()));
 }
 
-QString paperRefused(const Page &page)
+/// Qt's PDF writer rounds every page to whole points (80 x 40 mm became
+/// 227 x 113 pt instead of 226.77 x 113.39). The drawing itself is placed in
+/// exact millimetres from the top-left corner, which Qt puts at the rounded
+/// height; each page's MediaBox is rewritten in place to the exact size
+/// below that corner. The new numbers are never longer than Qt's, so the
+/// padding keeps every byte offset of the file valid.
+bool exactMediaBoxes(QByteArray &pdf, const QList<QSizeF> &pagesMm)
 {
-    auto mm = [](double v) { return QString::number(v, 'f', 1).remove(QRegularExpression(QStringLiteral("\\.0$"))); };
-    return QStringLiteral("it has no paper of %1 x %2 mm").arg(mm(page.paperSizeMm().width()), mm(page.paperSizeMm().height()));
+    static const QRegularExpression box(
+            QStringLiteral("/MediaBox \\[([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)\\]"));
+    auto points = [](double mm) { return mm * 72.0 / 25.4; };
+    // A thousandth of a point is a third of a micrometre.
+    auto num = [](double v) {
+        QByteArray n = QByteArray::number(v, 'f', 3);
+        while (n.endsWith('0'))
+            n.chop(1);
+        if (n.endsWith('.'))
+            n.chop(1);
+        return n == "-0" ? QByteArray("0") : n;
+    };
+    qsizetype from = 0;
+    for (const QSizeF &mm : pagesMm) {
+        const auto m = box.match(QString::fromLatin1(pdf), from);
+        if (!m.hasMatch())
+            return false;
+        const double roundedHeight = m.captured(4).toDouble();
+        QByteArray exact = "/MediaBox [0 " + num(roundedHeight - points(mm.height())) + ' '
+                         + num(points(mm.width())) + ' ' + num(roundedHeight) + ']';
+        const qsizetype length = m.capturedLength(0);
+        if (exact.size() > length)
+            return false;
+        exact.insert(exact.size() - 1, QByteArray(length - exact.size(), ' '));
+        pdf.replace(m.capturedStart(0), length, exact);
+        from = m.capturedEnd(0);
+    }
+    return true;
 }
 
-template<typename Device>
-bool paintSheets(Device &device, const Report &report, const DataSet *data, const QList<Sheet> &sheets, QString *error)
+/// Draws the sheets into a PDF file, each page at its exact paper size.
+bool writePdf(const Report &report, const DataSet *data, const QList<Sheet> &sheets, const QString &path,
+              QString *error)
 {
-    // Every page size is checked before anything goes to the device, so a
-    // refused size never leaves half a job behind.
-    for (const Sheet &s : sheets) {
-        if (!applyLayout(device, report.pages.at(s.page))) {
-            *error = paperRefused(report.pages.at(s.page));
+    QList<QSizeF> sizes;
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(kPdfResolution);
+        writer.setCreator(QStringLiteral("shop report"));
+        writer.setTitle(report.name);
+        QPainter p;
+        if (!sheets.isEmpty())
+            writer.setPageLayout(pageLayout(report.pages.at(sheets.first().page)));
+        if (!p.begin(&writer)) {
+            *error = QStringLiteral("the output could not be opened");
+            return false;
+        }
+        // The paper's corner is the origin and the millimetre the unit,
+        // exactly: the design positions every box from that corner.
+        const double pxPerMm = kPdfResolution / 25.4;
+        for (int i = 0; i < sheets.size(); ++i) {
+            const Page &page = report.pages.at(sheets.at(i).page);
+            if (i > 0) {
+                writer.setPageLayout(pageLayout(page));
+                if (!writer.newPage()) {
+                    *error = QStringLiteral("a new page could not be started");
+                    p.end();
+                    return false;
+                }
+            }
+            p.resetTransform();
+            p.scale(pxPerMm, pxPerMm);
+            paintPage(p, page, data, sheets.at(i).row);
+            sizes << page.paperSizeMm();
+        }
+        if (!p.end()) {
+            *error = QStringLiteral("the output could not be finished");
             return false;
         }
     }
-    applyLayout(device, report.pages.at(sheets.first().page));
-    QPainter p;
-    if (!p.begin(&device)) {
-        *error = QStringLiteral("the output could not be opened");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        *error = file.errorString();
         return false;
     }
-    for (int i = 0; i < sheets.size(); ++i) {
-        const Page &page = report.pages.at(sheets.at(i).page);
-        if (i > 0) {
-            applyLayout(device, page);
-            if (!device.newPage()) {
-                *error = QStringLiteral("a new page could not be started");
-                p.end();
-                return false;
-            }
-        }
-        // The paper's corner is the origin: the design positions every box
-        // from it, whatever the device's own margins.
-        const QRect paperPx = device.pageLayout().fullRectPixels(device.resolution());
-        p.resetTransform();
-        p.scale(paperPx.width() / page.paperSizeMm().width(), paperPx.height() / page.paperSizeMm().height());
-        paintPage(p, page, data, sheets.at(i).row);
+    QByteArray pdf = file.readAll();
+    if (!exactMediaBoxes(pdf, sizes)) {
+        *error = QStringLiteral("the page sizes could not be set");
+        return false;
     }
-    if (!p.end()) {
-        *error = QStringLiteral("the output could not be finished");
+    if (!file.seek(0) || file.write(pdf) != pdf.size() || !file.flush()) {
+        *error = file.errorString();
         return false;
     }
     return true;
@@ -265,21 +341,8 @@ bool paintSheets(Device &device, const Report &report, const DataSet *data, cons
 bool renderPdf(const Report &report, const DataSet *data, const QString &path, QString *error)
 {
     QString e;
-    const QList<Sheet> sheets = sheetsFor(report, data);
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setCreator(QStringLiteral("shop report"));
-    writer.setTitle(report.name);
-    bool ok = true;
-    if (sheets.isEmpty()) {
-        // An empty document is still a valid file for a preview to show.
-        QPainter p(&writer);
-        ok = p.end();
-        if (!ok)
-            e = QStringLiteral("the output could not be finished");
-    } else {
-        ok = paintSheets(writer, report, data, sheets, &e);
-    }
+    // An empty document is still a valid file for a preview to show.
+    const bool ok = writePdf(report, data, sheetsFor(report, data), path, &e);
     if (!ok && error)
         *error = QStringLiteral("%1: %2").arg(path, e);
     return ok;
@@ -294,7 +357,7 @@ QString defaultPrinterName()
         if (!v.isEmpty() && v != QLatin1String("lp"))
             return v;
     }
-    return QPrinterInfo::defaultPrinterName();
+    return cupsjob::defaultDestination();
 }
 
 PrintResult print(const Report &report, const DataSet *data, const QString &printerName)
@@ -310,44 +373,56 @@ PrintResult print(const Report &report, const DataSet *data, const QString &prin
         result.error = QStringLiteral("There is no default printer.");
         return result;
     }
-    if (QPrinterInfo::printerInfo(name).isNull()) {
-        result.error = QStringLiteral("The printer \"%1\" does not exist.").arg(name);
+    result.error = cupsjob::queueProblem(name);
+    if (!result.error.isEmpty())
         return result;
-    }
     const QList<Sheet> sheets = sheetsFor(report, data);
     if (sheets.isEmpty()) {
         result.ok = true;
         return result;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(name);
-    printer.setOutputFormat(QPrinter::NativeFormat);
-    printer.setFullPage(true);
-    printer.setCopyCount(qMax(1, report.copies));
-    printer.setDocName(report.name);
-    printer.setCreator(QStringLiteral("shop report"));
-    // Qt's CUPS engine passes these job options through as they are; the
-    // key is the one its private header defines. A label printed smaller
-    // "to fit" is a wasted label.
-    const auto cupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-    printer.printEngine()->setProperty(cupsOptionsKey,
-                                       QStringList{QStringLiteral("print-scaling"), QStringLiteral("none"),
-                                                   QStringLiteral("fit-to-page"), QStringLiteral("false")});
-    if (!printer.isValid()) {
-        result.error = QStringLiteral("The printer \"%1\" cannot be used.").arg(name);
+    if (report.copies < 1) {
+        result.error = QStringLiteral("Printing to \"%1\" failed: %2 copies cannot be printed.").arg(name).arg(report.copies);
         return result;
     }
-    QString e;
-    if (!paintSheets(printer, report, data, sheets, &e)) {
-        result.error = QStringLiteral("Printing to \"%1\" failed: %2").arg(name, e);
-        return result;
+    // One job per run of sheets of one paper size: a job has one media. Every
+    // size is checked before anything is sent, so a refused size never
+    // leaves half a job behind.
+    struct Job
+    {
+        QList<Sheet> sheets;
+        QString media;
+    };
+    QList<Job> jobs;
+    for (const Sheet &s : sheets) {
+        const QSizeF mm = report.pages.at(s.page).paperSizeMm();
+        if (!jobs.isEmpty() && report.pages.at(jobs.last().sheets.first().page).paperSizeMm() == mm) {
+            jobs.last().sheets << s;
+            continue;
+        }
+        const auto media = cupsjob::mediaFor(name, mm);
+        if (!media) {
+            result.error = QStringLiteral("Printing to \"%1\" failed: %2").arg(name, paperRefused(mm));
+            return result;
+        }
+        jobs << Job{{s}, *media};
     }
-    if (printer.printerState() == QPrinter::Error) {
-        result.error = QStringLiteral("Printing to \"%1\" failed.").arg(name);
-        return result;
+    QTemporaryDir dir;
+    for (const Job &job : jobs) {
+        const QString pdf = dir.filePath(QStringLiteral("job%1.pdf").arg(result.sheets));
+        QString e;
+        if (!dir.isValid() || !writePdf(report, data, job.sheets, pdf, &e)) {
+            result.error = QStringLiteral("Printing to \"%1\" failed: %2").arg(name, dir.isValid() ? e : dir.errorString());
+            return result;
+        }
+        const cupsjob::Outcome sent = cupsjob::submitPdf(name, pdf, report.name, job.media, report.copies);
+        if (!sent.ok) {
+            result.error = sent.error;
+            return result;
+        }
+        result.sheets += int(job.sheets.size());
     }
     result.ok = true;
-    result.sheets = int(sheets.size());
     return result;
 }
 

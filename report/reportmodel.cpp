@@ -86,6 +86,15 @@ QStringList labelFaces(const QString &family)
     // metric twin for Latin and a Naskh face of the same width for Persian.
     if (family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
         return {family, QStringLiteral("Nimbus Sans"), QStringLiteral("Nazli")};
+    // B Yekan is a narrow sans: a shop name and its phone share one line of
+    // model 3's 105 pt box at 8.25 pt. Homa is as narrow (11.5 em for that
+    // line where Vazirmatn needs 14), so the line does not wrap into a third
+    // one the box has no room for. The family itself stays behind it, for
+    // the letters Homa lacks.
+    if (family.compare(QLatin1String("B Yekan"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("Homa"), family};
+    if (family.compare(QLatin1String("B Titr"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("Titr"), family};
     return {family};
 }
 
