@@ -52,13 +52,16 @@ class METROBTN_EXPORT btnMetroStyle : public QWidget
     Q_PROPERTY(qint16 FontSizeTag READ FontSizeTag WRITE setFontSizeTag)
     Q_PROPERTY(qint16 FontSize READ FontSize WRITE setFontSize)
     Q_PROPERTY(QFont FontTag READ FontTag WRITE setFontTag)
-    Q_PROPERTY(QFont Font READ Font WRITE setCaptionFont)
+    // Designer and uic reach the caption's font as CaptionFont: uic would
+    // turn a property named "Font" into a call of QWidget::setFont.
+    Q_PROPERTY(QFont Font READ Font WRITE setCaptionFont DESIGNABLE false)
     Q_PROPERTY(quint32 ForeColorTag READ ForeColorTag WRITE setForeColorTag)
     Q_PROPERTY(quint32 ForeColor READ ForeColor WRITE setForeColor)
     Q_PROPERTY(QString CaptionTag READ CaptionTag WRITE setCaptionTag)
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
     Q_PROPERTY(QString TimerActiveInterval READ TimerActiveInterval WRITE setTimerActiveInterval)
     Q_PROPERTY(QString TimerMoveInterval READ TimerMoveInterval WRITE setTimerMoveInterval)
+    Q_PROPERTY(QFont CaptionFont READ Font WRITE setCaptionFont)
 
 public:
     /// Icon placement. Any 32-bit value is accepted; values other than these

@@ -27,9 +27,12 @@ class XPSKINBTN_EXPORT XPStyleButton : public QWidget
     Q_OBJECT
     Q_PROPERTY(XPTtype XPBtnStyle READ xpBtnStyle WRITE setXPBtnStyle)
     Q_PROPERTY(QString Caption READ caption WRITE setCaption)
-    Q_PROPERTY(QFont Font READ captionFont WRITE setCaptionFont)
+    // Designer and uic reach the caption's font as CaptionFont: uic would
+    // turn a property named "Font" into a call of QWidget::setFont.
+    Q_PROPERTY(QFont Font READ captionFont WRITE setCaptionFont DESIGNABLE false)
     Q_PROPERTY(bool Enabled READ isButtonEnabled WRITE setButtonEnabled)
     Q_PROPERTY(qint16 SkinState READ skinState)
+    Q_PROPERTY(QFont CaptionFont READ captionFont WRITE setCaptionFont)
 
 public:
     /// Any 32-bit value is kept; zero shows the warm set, anything else silver.
