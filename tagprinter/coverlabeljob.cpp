@@ -96,7 +96,7 @@ std::optional<DataSet> loadCoverLabelData(shopdb::ShopConnection &db, const Cove
     shopdb::ShopRows rows;
     if (request.selection == OrderSelection::ByFactorId) {
         if (request.orderKey.size() > kMaxOrderKeyLength) {
-            *error = QStringLiteral("The order key \"%1\" is longer than %2 characters.")
+            *error = QStringLiteral("The order key \"%1\" is longer than %2 characters: no order can have it.")
                          .arg(request.orderKey).arg(kMaxOrderKeyLength);
             return std::nullopt;
         }

@@ -1,5 +1,6 @@
 // tagprinter number count year: prints the cover label of one order on the
 // default printer and ends. Started by the counter station for label model 10.
+#include "commandline.h"
 #include "coverlabeljob.h"
 #include "form1.h"
 
@@ -11,11 +12,16 @@
 
 int main(int argc, char **argv)
 {
-    const auto request = tagprinter::parsePrintArguments(tagprinter::programArguments(argc, argv));
+    const QStringList arguments = tagprinter::programArguments(argc, argv);
+    const auto action = tagprinter::commandLineAction(arguments, 3);
+    if (action != tagprinter::CommandLineAction::Run)
+        return tagprinter::answerCommandLine(action, QStringLiteral("tagprinter"));
+    const auto request = tagprinter::parsePrintArguments(arguments);
     if (!request)
         return 0;
     tagprinter::useOffscreenWithoutDisplay();
-    QApplication app(argc, argv);
+    tagprinter::QtArguments qtArguments(argv[0]);
+    QApplication app(qtArguments.argc, qtArguments.argv);
     shop::installShopFonts();
 
     return tagprinter::runInForm1([&] {

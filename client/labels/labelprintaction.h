@@ -45,11 +45,13 @@ struct LabelPrintResult
     bool ok = false;
     int sheets = 0;        ///< number labels printed (0 for an unknown order)
     qint64 processId = 0;  ///< the cover label printer that was started
-    QString detail;        ///< why it failed, for the log; the clerk sees nothing
+    QString detail;        ///< why it failed: a refused, stopped or missing printer, for the error line
 };
 
-/// The station's print action. The station ignores the outcome, as it
-/// always has; the result is there for its log and for tests.
+/// The station's print action. A label that did not print (the printer is
+/// missing, stopped or refused the job) comes back as a failure with its
+/// reason, for the station's error line: a clerk who sees nothing assumes
+/// the label is on the bag.
 class LabelPrinter
 {
 public:

@@ -1,6 +1,7 @@
 // tagprinternum [number count]: opens the label designer on the cover label
 // ("CoverLabel.fr3" in the working folder, else the built-in design) with
 // the data of one order, and ends when the designer is closed.
+#include "commandline.h"
 #include "coverlabeljob.h"
 #include "designerwindow.h"
 #include "form1.h"
@@ -13,8 +14,13 @@
 
 int main(int argc, char **argv)
 {
-    const auto request = tagprinter::parseDesignArguments(tagprinter::programArguments(argc, argv));
-    QApplication app(argc, argv);
+    const QStringList arguments = tagprinter::programArguments(argc, argv);
+    const auto action = tagprinter::commandLineAction(arguments, -1);
+    if (action != tagprinter::CommandLineAction::Run)
+        return tagprinter::answerCommandLine(action, QStringLiteral("tagprinternum"));
+    const auto request = tagprinter::parseDesignArguments(arguments);
+    tagprinter::QtArguments qtArguments(argv[0]);
+    QApplication app(qtArguments.argc, qtArguments.argv);
     shop::installShopFonts();
 
     return tagprinter::runInForm1([&] {
