@@ -5,7 +5,6 @@
 
 namespace bench {
 
-using shopdb::Backend;
 using shopdb::ShopConnection;
 
 namespace {
@@ -50,114 +49,126 @@ QString shopYear(ShopConnection &db, QString *error)
     return rows.text(0, 0);
 }
 
-bool ensureLargeOrders(ShopConnection &db, const QString &year, QString *error)
+QStringList LargeOrders::all() const
 {
-    const auto date = db.select(QStringLiteral("select max(DateIN) from FTR.FactorSell"));
-    if (!date.ok()) {
-        *error = date.error();
+    QStringList out{load};
+    for (int side = 0; side < SideCount; ++side)
+        out << allItems[side] << scanOnScreen[side];
+    return out;
+}
+
+namespace {
+
+constexpr int kLargeOrderCount = 1 + 2 * SideCount;
+
+QStringList largeOrderNumbers(ShopConnection &db, const QString &year, QString *error)
+{
+    const auto rows = db.select(QStringLiteral("select FactorNumber from FTR.FactorSell "
+                                               "where CustomerID = ? and FactorYear = ? "
+                                               "order by cast(FactorNumber as integer)"),
+                                {kLargeOrderCustomer, year});
+    if (!rows.ok())
+        *error = rows.error();
+    QStringList numbers;
+    for (int i = 0; i < rows.size(); ++i)
+        numbers << rows.text(i, 0);
+    return numbers;
+}
+
+bool addLargeOrder(ShopConnection &db, const QString &year, const QString &number, const QString &date,
+                   qlonglong *nextRow, qlonglong *nextService, qlonglong *nextPayment, QString *error)
+{
+    const QString id = year + u'-' + number;
+    if (!run(db, QStringLiteral("begin"), {}, error))
+        return false;
+    bool ok = run(db,
+                  QStringLiteral("insert into FTR.FactorSell (FactorID, FactorNumber, FactorYear, DateIN, "
+                                 "TimeIN, CustomerID, CustomerName, CustomerPhone, FactorSum) "
+                                 "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {id, number, year, date, QStringLiteral("10:30"), kLargeOrderCustomer,
+                   QStringLiteral(u"مشتری عمده"), QStringLiteral("021-44556677 - 09121234567"),
+                   QStringLiteral("25000000")},
+                  error);
+    for (int g = 1; ok && g <= kLargeGarments; ++g) {
+        ok = run(db,
+                 QStringLiteral("insert into FTR.FactorSellColor (RowPK, RowID, ClothingID, ClothingName, "
+                                "RowIDColor, ColorID, ColorName, Descriptions, FactorNumber, FactorID, Price) "
+                                "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {(*nextRow)++, g, 3, QStringLiteral(u"پیراهن مردانه"), g, 2, QStringLiteral(u"سفید"),
+                  QStringLiteral(u"آهار کم"), number, id, QStringLiteral("250000")},
+                 error);
+        for (int s = 0; ok && s < 2; ++s) {
+            ok = run(db,
+                     QStringLiteral("insert into FTR.FactorSellService (RowPK, FactorID, RowIDColor, "
+                                    "ServiceID, ServiceName, Price) values (?, ?, ?, ?, ?, ?)"),
+                     {(*nextService)++, id, g, s + 1,
+                      s == 0 ? QStringLiteral(u"خشکشویی") : QStringLiteral(u"اتو"), QStringLiteral("125000")},
+                     error);
+        }
+    }
+    ok = ok
+         && run(db, QStringLiteral("insert into FTR.FactorSellPayment (RowPK, FactorID, Amount) values (?, ?, ?)"),
+                {(*nextPayment)++, id, QStringLiteral("10000000")}, error);
+    if (!ok) {
+        QString ignored;
+        run(db, QStringLiteral("rollback"), {}, &ignored);
         return false;
     }
-    auto rowKey = db.select(QStringLiteral("select max(RowPK) from FTR.FactorSellColor"));
-    auto serviceKey = db.select(QStringLiteral("select max(RowPK) from FTR.FactorSellService"));
-    auto paymentKey = db.select(QStringLiteral("select max(RowPK) from FTR.FactorSellPayment"));
-    if (!rowKey.ok() || !serviceKey.ok() || !paymentKey.ok()) {
+    return run(db, QStringLiteral("commit"), {}, error);
+}
+
+} // namespace
+
+bool ensureLargeOrders(ShopConnection &db, const QString &year, QString *error)
+{
+    const QStringList numbers = largeOrderNumbers(db, year, error);
+    if (!error->isEmpty())
+        return false;
+    if (numbers.size() >= kLargeOrderCount)
+        return true;
+    const auto date = db.select(QStringLiteral("select max(DateIN) from FTR.FactorSell"));
+    // Numbered after every order of the shop: the generator numbers its
+    // orders from 1 up, so any fixed number would sooner or later be one of them.
+    const auto highest = db.select(QStringLiteral("select max(cast(FactorNumber as integer)) from FTR.FactorSell"));
+    const auto rowKey = db.select(QStringLiteral("select max(RowPK) from FTR.FactorSellColor"));
+    const auto serviceKey = db.select(QStringLiteral("select max(RowPK) from FTR.FactorSellService"));
+    const auto paymentKey = db.select(QStringLiteral("select max(RowPK) from FTR.FactorSellPayment"));
+    if (!date.ok() || !highest.ok() || !rowKey.ok() || !serviceKey.ok() || !paymentKey.ok()) {
         *error = db.lastError();
         return false;
     }
+    qlonglong next = highest.value(0, 0).toLongLong() + 1;
     qlonglong nextRow = rowKey.value(0, 0).toLongLong() + 1;
     qlonglong nextService = serviceKey.value(0, 0).toLongLong() + 1;
     qlonglong nextPayment = paymentKey.value(0, 0).toLongLong() + 1;
-
-    for (const QString &number : {kLargeLoadOrder, kLargeAllItemsOrder, kLargeScanOrder}) {
-        const QString id = year + u'-' + number;
-        const auto there = db.select(QStringLiteral("select count(*) from FTR.FactorSell where FactorID = ?"), {id});
-        if (!there.ok()) {
-            *error = there.error();
-            return false;
-        }
-        if (there.value(0, 0).toInt() > 0)
-            continue;
-        if (!run(db, QStringLiteral("begin"), {}, error))
-            return false;
-        bool ok = run(db,
-                      QStringLiteral("insert into FTR.FactorSell (FactorID, FactorNumber, FactorYear, DateIN, "
-                                     "TimeIN, CustomerID, CustomerName, CustomerPhone, FactorSum) "
-                                     "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {id, number, year, date.text(0, 0), QStringLiteral("10:30"), 999,
-                       QStringLiteral(u"مشتری عمده"), QStringLiteral("021-44556677 - 09121234567"),
-                       QStringLiteral("25000000")},
-                      error);
-        for (int g = 1; ok && g <= kLargeGarments; ++g) {
-            ok = run(db,
-                     QStringLiteral("insert into FTR.FactorSellColor (RowPK, RowID, ClothingID, ClothingName, "
-                                    "RowIDColor, ColorID, ColorName, Descriptions, FactorNumber, FactorID, Price) "
-                                    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {nextRow++, g, 3, QStringLiteral(u"پیراهن مردانه"), g, 2, QStringLiteral(u"سفید"),
-                      QStringLiteral(u"آهار کم"), number, id, QStringLiteral("250000")},
-                     error);
-            for (int s = 0; ok && s < 2; ++s) {
-                ok = run(db,
-                         QStringLiteral("insert into FTR.FactorSellService (RowPK, FactorID, RowIDColor, "
-                                        "ServiceID, ServiceName, Price) values (?, ?, ?, ?, ?, ?)"),
-                         {nextService++, id, g, s + 1,
-                          s == 0 ? QStringLiteral(u"خشکشویی") : QStringLiteral(u"اتو"),
-                          QStringLiteral("125000")},
-                         error);
-            }
-        }
-        ok = ok
-             && run(db,
-                    QStringLiteral("insert into FTR.FactorSellPayment (RowPK, FactorID, Amount) values (?, ?, ?)"),
-                    {nextPayment++, id, QStringLiteral("10000000")}, error);
-        if (!ok) {
-            QString ignored;
-            run(db, QStringLiteral("rollback"), {}, &ignored);
-            return false;
-        }
-        if (!run(db, QStringLiteral("commit"), {}, error))
+    if (next + kLargeOrderCount - numbers.size() - 1 > 9999999) {
+        *error = QStringLiteral("no seven-digit order numbers are left for the large orders");
+        return false;
+    }
+    for (qsizetype i = numbers.size(); i < kLargeOrderCount; ++i) {
+        if (!addLargeOrder(db, year, QString::number(next++), date.text(0, 0), &nextRow, &nextService,
+                           &nextPayment, error))
             return false;
     }
     return true;
 }
 
-bool dropSecondaryIndexes(ShopConnection &db, QStringList *dropped, QString *error)
+bool findLargeOrders(ShopConnection &db, const QString &year, LargeOrders *orders, QString *error)
 {
-    QStringList names;
-    if (db.backend() == Backend::Sqlite) {
-        // Keys live in automatic indexes (no SQL text); the others were created.
-        for (const QString &schema : shopdb::sqliteSchemaNames()) {
-            const auto rows = db.select(
-                    QStringLiteral("select name from %1.sqlite_master where type = 'index' and sql is not null")
-                            .arg(schema));
-            if (!rows.ok()) {
-                *error = rows.error();
-                return false;
-            }
-            for (int i = 0; i < rows.size(); ++i)
-                names << schema + u'.' + rows.text(i, 0);
-        }
-    } else if (db.backend() == Backend::PostgreSql) {
-        const auto rows = db.select(QStringLiteral(
-                "select i.schemaname, i.indexname from pg_indexes i "
-                "where i.schemaname in ('ftr', 'sms', 'setting', 'velmora') "
-                "and not exists (select 1 from pg_constraint k where k.conname = i.indexname)"));
-        if (!rows.ok()) {
-            *error = rows.error();
-            return false;
-        }
-        for (int i = 0; i < rows.size(); ++i)
-            names << rows.text(i, 0) + u'.' + rows.text(i, 1);
-    } else {
-        *error = QStringLiteral("the benchmark runs on SQLite and PostgreSQL only");
+    const QStringList numbers = largeOrderNumbers(db, year, error);
+    if (numbers.size() < kLargeOrderCount) {
+        if (error->isEmpty())
+            *error = QStringLiteral("the shop has %1 of the %2 large orders; prepare it first")
+                             .arg(numbers.size())
+                             .arg(kLargeOrderCount);
         return false;
     }
-    // Index names come from the catalogue, never from input.
-    for (const QString &name : names) {
-        if (!run(db, QStringLiteral("drop index %1").arg(name), {}, error))
-            return false;
-        *dropped << name;
+    orders->load = numbers.at(0);
+    for (int side = 0; side < SideCount; ++side) {
+        orders->allItems[side] = numbers.at(1 + side);
+        orders->scanOnScreen[side] = numbers.at(1 + SideCount + side);
     }
-    return run(db, QStringLiteral("analyze"), {}, error);
+    return true;
 }
 
 QStringList ordersWithGarments(ShopConnection &db, int garments, int count, QString *error)

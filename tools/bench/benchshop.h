@@ -9,12 +9,23 @@ namespace shopdb { class ShopConnection; }
 // the naive copy without indexes, and the state every run starts from.
 namespace bench {
 
-/// Order numbers of the large orders the benchmark adds to a generated shop
-/// (the generator makes orders of one to five garments only).
-inline const QString kLargeLoadOrder = QStringLiteral("900001");     // 100 garments, loaded
-inline const QString kLargeAllItemsOrder = QStringLiteral("900002"); // 100 garments, all-items action
-inline const QString kLargeScanOrder = QStringLiteral("900003");     // 100 garments, scanned on screen
+/// What each side of a comparison works on: the station, the naive path
+/// and the floor each mark their own garments, so the three start from the
+/// same state and never undo each other's work.
+enum Side { Station, Naive, Floor, SideCount };
+
+/// The large orders the benchmark adds to a generated shop (the generator
+/// makes orders of one to five garments only). They are numbered after the
+/// shop's highest number, so they meet no generated order at any size.
+struct LargeOrders {
+    QString load;                   ///< loaded by all three sides, never marked
+    QString allItems[SideCount];    ///< the all-items action, one order per side
+    QString scanOnScreen[SideCount]; ///< scanned while on screen, one order per side
+    QStringList all() const;
+};
 inline constexpr int kLargeGarments = 100;
+/// The customer number that marks the large orders (generated customers start at 1000).
+inline constexpr int kLargeOrderCustomer = 999;
 
 /// A garment the scan benchmark reads off a label.
 struct ScanTarget {
@@ -26,12 +37,12 @@ struct ScanTarget {
 QString shopYear(shopdb::ShopConnection &db, QString *error);
 
 /// Adds the large orders (100 garments, two services each, a mobile number,
-/// a payment) unless they are there already.
+/// a payment) unless they are there already; false with *error when they
+/// cannot be added (also when the seven-digit numbers run out).
 bool ensureLargeOrders(shopdb::ShopConnection &db, const QString &year, QString *error);
 
-/// Drops every index that is not a primary key and refreshes the planner's
-/// statistics: the naive copy keeps its tables' keys and nothing else.
-bool dropSecondaryIndexes(shopdb::ShopConnection &db, QStringList *dropped, QString *error);
+/// The large orders ensureLargeOrders added; false when they are not all there.
+bool findLargeOrders(shopdb::ShopConnection &db, const QString &year, LargeOrders *orders, QString *error);
 
 /// Orders with exactly `garments` garment rows and a mobile number in their
 /// phone text, spread over the shop; at most `count`.

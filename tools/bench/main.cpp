@@ -1,15 +1,19 @@
 // station-bench: the counter station's hot paths on a large shop, each timed
-// next to the naive path on a copy of the shop without indexes.
+// in turns with the naive path and the raw floor on the same database.
 //
-//   station-bench --server LINE [--database D --user U] --naive-server LINE
-//                 [--naive-database D] [--label NAME] [--results FILE]
-//   station-bench --server LINE ... --prepare        add the large orders
-//   station-bench --server LINE ... --drop-indexes   make the naive copy
+//   station-bench --server LINE [--database D --user U --password P]
+//                 [--label NAME] [--runs N] [--results FILE] [--only GROUPS]
+//   station-bench --server LINE ... --prepare      add the large orders
 //
 // Exit 0 when every figure was measured, 1 when a step failed (a run whose
-// statements failed is no measurement), 2 for bad arguments.
+// statements failed, or that showed other rows than the floor read, is no
+// measurement), 2 for bad arguments.
 #include "benchshop.h"
+#include "childrun.h"
+#include "figures.h"
+#include "floorstation.h"
 #include "naivestation.h"
+#include "rawshop.h"
 #include "samples.h"
 
 #include "counterstation.h"
@@ -22,15 +26,21 @@
 #include "shared/fonts.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
+#include <QSqlDriver>
 #include <QStringListModel>
 #include <QTemporaryDir>
-#include <QCheckBox>
+
+#include <libpq-fe.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -50,28 +60,9 @@ namespace {
     std::exit(1);
 }
 
-struct Figure {
-    explicit Figure(QString n, double target = 0, bool onP99 = false, double ratio = 0)
-        : name(std::move(n)), targetMs(target), targetOnP99(onP99), minRatio(ratio)
-    {
-    }
-    QString name;
-    Samples product;
-    Samples naive;
-    double targetMs = 0;    ///< p99 (p50 for the lists and loads) must not pass it; 0: none
-    bool targetOnP99 = false;
-    double minRatio = 0;    ///< naive p50 / product p50 must reach it; 0: none
-    Samples productCpu;
+const QSize kScreen(1024, 768);
 
-    void addProduct(const Stopwatch &w)
-    {
-        const double cpu = w.cpuMs();
-        product.add(w.ms());
-        productCpu.add(cpu);
-    }
-};
-
-// Times the window's share of a load: the station tells the window what
+// Times the window's share of an action: the station tells the window what
 // changed through its listener, so the time spent in those calls (and in
 // the events they post) is the screen part and the rest is the database.
 class SplitListener : public StationListener
@@ -105,14 +96,19 @@ private:
     StationListener *m_window;
 };
 
-// Headless station errors end the run: a figure with failed statements would
-// look fast and mean nothing.
-class ErrorListener : public StationListener
+// "On screen" means painted: counts the paints of a view's viewport.
+class PaintProbe : public QObject
 {
 public:
-    void stationError(const QString &m, const QString &detail) override
+    explicit PaintProbe(QWidget *viewport) { viewport->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        fail(QStringLiteral("station: %1: %2").arg(m, detail));
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
     }
 };
 
@@ -130,49 +126,129 @@ std::unique_ptr<ShopConnection> openShop(const ConnectionConfig &config)
     return db;
 }
 
-void printTable(const QString &label, const QVector<Figure> &figures)
+/// Waits, running the window's events, until `done` holds; fails after a minute.
+void waitFor(const std::function<bool()> &done, const QString &what)
 {
-    std::printf("\n%s\n", qPrintable(label));
-    std::printf("%-52s %5s %9s %9s %9s | %5s %10s %10s | %7s %7s | %s\n", "figure", "runs", "p50 ms", "p99 ms",
-                "cpu p50", "runs", "naive p50", "naive p99", "x p50", "x p99", "target");
-    for (const Figure &f : figures) {
-        QString naive = QStringLiteral("%1 %2 %3 | %4 %5")
-                                .arg(f.naive.count(), 5)
-                                .arg(f.naive.p50(), 10, 'f', 2)
-                                .arg(f.naive.p99(), 10, 'f', 2)
-                                .arg(f.naive.p50() / f.product.p50(), 7, 'f', 1)
-                                .arg(f.naive.p99() / f.product.p99(), 7, 'f', 1);
-        if (f.naive.isEmpty())
-            naive = QStringLiteral("%1 | %2").arg(QString(), 27).arg(QString(), 15);
-        const QString cpu = f.productCpu.isEmpty() ? QString() : QString::number(f.productCpu.p50(), 'f', 2);
-        std::printf("%-52s %5d %9.2f %9.2f %9s | %s | %s\n", qPrintable(f.name), f.product.count(), f.product.p50(),
-                    f.product.p99(), qPrintable(cpu), qPrintable(naive),
-                    f.targetMs > 0 ? qPrintable(QStringLiteral("%1 %2 ms")
-                                                        .arg(f.targetOnP99 ? QStringLiteral("p99 <=")
-                                                                           : QStringLiteral("p50 <="))
-                                                        .arg(f.targetMs))
-                                   : "");
+    const Stopwatch w;
+    while (!done()) {
+        if (w.ms() > 120000)
+            fail(QStringLiteral("%1 did not happen within two minutes").arg(what));
+        QCoreApplication::processEvents();
     }
-    std::fflush(stdout);
 }
 
-void writeResults(const QString &path, const QString &label, const QVector<Figure> &figures)
+// Child processes -----------------------------------------------------------
+
+// The station program's start-up, in a process of its own: the window, the
+// configuration files, the connection, the first list painted; with a list
+// other than the first, that list pressed and painted too.
+int stationChild(const QString &programDir, int list)
 {
-    QFile out(path);
-    if (!out.open(QIODevice::Append | QIODevice::Text))
-        fail(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
-    for (const Figure &f : figures) {
-        QStringList cells{label, f.name, QString::number(f.product.count()), QString::number(f.product.p50(), 'f', 2),
-                          QString::number(f.product.p99(), 'f', 2),
-                          f.productCpu.isEmpty() ? QString() : QString::number(f.productCpu.p50(), 'f', 2),
-                          QString::number(f.naive.count())};
-        if (f.naive.isEmpty())
-            cells << QString() << QString();
-        else
-            cells << QString::number(f.naive.p50(), 'f', 2) << QString::number(f.naive.p99(), 'f', 2);
-        cells << QString::number(f.targetMs) << (f.targetOnP99 ? QStringLiteral("p99") : QStringLiteral("p50"))
-              << QString::number(f.minRatio);
-        out.write(cells.join(u'\t').toUtf8() + '\n');
+    shop::installShopFonts();
+    frmClient window(programDir);
+    window.setScreenSizeOverride(kScreen);
+    window.setGeometry(QRect(QPoint(0, 0), kScreen));
+    QString error;
+    if (!window.startUp(&error)) {
+        std::fprintf(stderr, "station-bench: start-up: %s\n", qPrintable(error));
+        return 1;
+    }
+    auto *view = window.findChild<QListView *>(QStringLiteral("lstFilter"));
+    if (!view)
+        fail(QStringLiteral("the window has no lstFilter"));
+    PaintProbe probe(view->viewport());
+    window.show();
+    waitFor([&] { return probe.paints > 0 && window.filterModel()->rowCount() > 0; }, QStringLiteral("the first list"));
+    if (list != 1) {
+        const int before = probe.paints;
+        window.filterAction(list);
+        waitFor([&] { return probe.paints > before; }, QStringLiteral("the list"));
+    }
+    std::printf("ready %d %ld\n", window.filterModel()->rowCount(), peakKb());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// The naive path's start-up: the same window, its list read by the naive path.
+int naiveChild(const QString &programDir, int list)
+{
+    shop::installShopFonts();
+    shopdb::WinIni ini;
+    QString error;
+    if (!shopdb::readWinIni(QDir(programDir).filePath(QStringLiteral("win.ini")), &ini, &error))
+        fail(error);
+    ShopConnection db(ConnectionConfig::fromWinIni(ini, programDir));
+    if (!db.open())
+        fail(db.lastError());
+    frmClient window(programDir);
+    window.setScreenSizeOverride(kScreen);
+    window.setGeometry(QRect(QPoint(0, 0), kScreen));
+    NaiveStation naive(db.database(), QString());
+    naive.loadSettings();
+    window.filterModel()->setStringList(naive.filterList(list));
+    if (!naive.error().isEmpty())
+        fail(QStringLiteral("naive start-up: ") + naive.error());
+    auto *view = window.findChild<QListView *>(QStringLiteral("lstFilter"));
+    PaintProbe probe(view->viewport());
+    window.show();
+    waitFor([&] { return probe.paints > 0; }, QStringLiteral("the naive list"));
+    std::printf("ready %d %ld\n", window.filterModel()->rowCount(), peakKb());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// PostgreSQL traffic of one action: round trips (answers that end with the
+// server ready for the next query) and protocol messages both ways.
+struct Traffic {
+    int roundTrips = 0;
+    int messages = 0;
+};
+
+Traffic traced(void *handle, const std::function<void()> &action)
+{
+    auto *conn = static_cast<PGconn *>(handle);
+    FILE *log = std::tmpfile();
+    if (!conn || !log)
+        fail(QStringLiteral("cannot trace the connection"));
+    PQtrace(conn, log);
+    PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+    action();
+    PQuntrace(conn);
+    std::rewind(log);
+    Traffic t;
+    char line[8192];
+    while (std::fgets(line, sizeof line, log)) {
+        if ((line[0] == 'F' || line[0] == 'B') && line[1] == '\t') {
+            ++t.messages;
+            if (line[0] == 'B' && std::strstr(line, "\tReadyForQuery"))
+                ++t.roundTrips;
+        }
+    }
+    std::fclose(log);
+    return t;
+}
+
+void *pgHandle(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (qstrcmp(v.typeName(), "PGconn*") != 0)
+        fail(QStringLiteral("the connection is not a libpq one"));
+    return *static_cast<PGconn *const *>(v.data());
+}
+
+/// One turn of each side per run, the side that goes first rotating; a side
+/// given no function sits out.
+using Turn = std::function<double(int)>;
+void turns(int runs, Samples *station, const Turn &s, Samples *naive, const Turn &n, Samples *floor, const Turn &f)
+{
+    for (int i = 0; i < runs; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            switch ((i + k) % 3) {
+            case 0: if (s) station->add(s(i)); break;
+            case 1: if (n) naive->add(n(i)); break;
+            default: if (f) floor->add(f(i)); break;
+            }
+        }
     }
 }
 
@@ -188,10 +264,15 @@ int main(int argc, char *argv[])
         qputenv("SHOP_REGISTRY_FILE", home.filePath(QStringLiteral("registry.txt")).toLocal8Bit());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("station-bench"));
+    QApplication::setApplicationVersion(QStringLiteral(SHOP_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Times the counter station's hot paths against a naive path."));
+    parser.setApplicationDescription(QStringLiteral(
+            "Times the counter station's hot paths on a shop, each in turns with the naive path (the same\n"
+            "statements as the shop's old programs sent them) and the floor (the same statements straight\n"
+            "through the database's C library), all on the same database."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption serverOpt(QStringLiteral("server"), QStringLiteral("Server line of the shop."),
                                        QStringLiteral("line"));
     const QCommandLineOption databaseOpt(QStringLiteral("database"), QStringLiteral("Database of the shop."),
@@ -199,93 +280,83 @@ int main(int argc, char *argv[])
     const QCommandLineOption userOpt(QStringLiteral("user"), QStringLiteral("Database user."), QStringLiteral("user"));
     const QCommandLineOption passwordOpt(QStringLiteral("password"), QStringLiteral("Password."),
                                          QStringLiteral("password"));
-    const QCommandLineOption naiveServerOpt(QStringLiteral("naive-server"),
-                                            QStringLiteral("Server line of the copy without indexes."),
-                                            QStringLiteral("line"));
-    const QCommandLineOption naiveDatabaseOpt(QStringLiteral("naive-database"),
-                                              QStringLiteral("Database of the copy without indexes."),
-                                              QStringLiteral("name"));
     const QCommandLineOption labelOpt(QStringLiteral("label"), QStringLiteral("Name of this run in the tables."),
                                       QStringLiteral("text"));
-    const QCommandLineOption runsOpt(QStringLiteral("runs"), QStringLiteral("Runs of the fast figures (200)."),
-                                     QStringLiteral("N"), QStringLiteral("200"));
-    const QCommandLineOption naiveRunsOpt(QStringLiteral("naive-runs"),
-                                          QStringLiteral("Runs of the naive figures (10; 3 for 100 garments)."),
-                                          QStringLiteral("N"), QStringLiteral("10"));
+    const QCommandLineOption runsOpt(QStringLiteral("runs"),
+                                     QStringLiteral("Turns of the fast figures (100; slow ones take fewer)."),
+                                     QStringLiteral("N"), QStringLiteral("100"));
     const QCommandLineOption resultsOpt(QStringLiteral("results"),
                                         QStringLiteral("Append the figures to this tab-separated file."),
                                         QStringLiteral("file"));
     const QCommandLineOption onlyOpt(QStringLiteral("only"),
-                                     QStringLiteral("Only these groups (startup, lists, load, scan, allitems; "
+                                     QStringLiteral("Only these groups (startup, memory, lists, load, scan, allitems; "
                                                     "comma-separated)."),
                                      QStringLiteral("groups"));
     const QCommandLineOption screenshotOpt(QStringLiteral("screenshot"),
                                            QStringLiteral("Save the window with the 100-garment order as PNG."),
                                            QStringLiteral("file"));
     const QCommandLineOption prepareOpt(QStringLiteral("prepare"), QStringLiteral("Add the large orders and stop."));
-    const QCommandLineOption dropOpt(QStringLiteral("drop-indexes"),
-                                     QStringLiteral("Drop every index but the keys (the naive copy) and stop."));
-    parser.addOptions({serverOpt, databaseOpt, userOpt, passwordOpt, naiveServerOpt, naiveDatabaseOpt, labelOpt,
-                       runsOpt, naiveRunsOpt, resultsOpt, onlyOpt, screenshotOpt, prepareOpt, dropOpt});
+    const QCommandLineOption childOpt(QStringLiteral("child"),
+                                      QStringLiteral("Internal: run as the timed process (station or naive)."),
+                                      QStringLiteral("side"));
+    const QCommandLineOption programDirOpt(QStringLiteral("program-dir"),
+                                           QStringLiteral("Internal: the child's program folder."),
+                                           QStringLiteral("folder"));
+    const QCommandLineOption listOpt(QStringLiteral("list"), QStringLiteral("Internal: the child's list (0 to 2)."),
+                                     QStringLiteral("k"), QStringLiteral("1"));
+    parser.addOptions({serverOpt, databaseOpt, userOpt, passwordOpt, labelOpt, runsOpt, resultsOpt, onlyOpt,
+                       screenshotOpt, prepareOpt, childOpt, programDirOpt, listOpt});
     parser.process(app);
 
+    if (parser.isSet(childOpt)) {
+        const int list = qBound(0, parser.value(listOpt).toInt(), 2);
+        return parser.value(childOpt) == QLatin1String("naive") ? naiveChild(parser.value(programDirOpt), list)
+                                                                 : stationChild(parser.value(programDirOpt), list);
+    }
     if (!parser.isSet(serverOpt)) {
         std::fprintf(stderr, "station-bench: --server is required\n");
         return 2;
     }
     const ConnectionConfig config = configFor(parser.value(serverOpt), parser.value(databaseOpt),
                                               parser.value(userOpt), parser.value(passwordOpt));
+    if (config.backend == shopdb::Backend::SqlServer) {
+        std::fprintf(stderr, "station-bench: the benchmark runs on SQLite and PostgreSQL only\n");
+        return 2;
+    }
+    const bool postgres = config.backend == shopdb::Backend::PostgreSql;
     auto setupDb = openShop(config);
     QString error;
     const QString year = shopYear(*setupDb, &error);
     if (year.isEmpty())
         fail(error.isEmpty() ? QStringLiteral("the shop has no orders") : error);
-
     if (parser.isSet(prepareOpt)) {
         if (!ensureLargeOrders(*setupDb, year, &error))
             fail(error);
         return 0;
     }
-    if (parser.isSet(dropOpt)) {
-        QStringList dropped;
-        if (!dropSecondaryIndexes(*setupDb, &dropped, &error))
-            fail(error);
-        std::printf("dropped %lld indexes: %s\n", static_cast<long long>(dropped.size()),
-                    qPrintable(dropped.join(QStringLiteral(", "))));
-        return 0;
-    }
-    if (!parser.isSet(naiveServerOpt)) {
-        std::fprintf(stderr, "station-bench: --naive-server is required\n");
-        return 2;
-    }
-    const ConnectionConfig naiveConfig =
-            configFor(parser.value(naiveServerOpt),
-                      parser.isSet(naiveDatabaseOpt) ? parser.value(naiveDatabaseOpt) : parser.value(databaseOpt),
-                      parser.value(userOpt), parser.value(passwordOpt));
-    auto naiveSetupDb = openShop(naiveConfig);
+
     const QStringList only = parser.value(onlyOpt).split(u',', Qt::SkipEmptyParts);
-    auto wanted = [&only](const QString &group) { return only.isEmpty() || only.contains(group); };
+    auto wanted = [&only](const char *group) { return only.isEmpty() || only.contains(QLatin1String(group)); };
     const int runs = qMax(3, parser.value(runsOpt).toInt());
-    const int naiveRuns = qMax(1, parser.value(naiveRunsOpt).toInt());
-    const int slowNaiveRuns = qMax(1, naiveRuns / 3);
     const QString label = parser.isSet(labelOpt) ? parser.value(labelOpt) : backendName(config.backend);
 
-    // What the runs work on, chosen on the shop and found the same in the copy.
+    // What the runs work on: each side marks garments of its own.
+    LargeOrders large;
+    if (!findLargeOrders(*setupDb, year, &large, &error))
+        fail(error);
     const QStringList fiveGarmentOrders = ordersWithGarments(*setupDb, 5, 20, &error);
     if (fiveGarmentOrders.isEmpty())
         fail(QStringLiteral("no order of five garments: %1").arg(error));
-    const QVector<ScanTarget> targets = scanTargets(*setupDb, 2 * runs, &error);
-    if (targets.size() < 2 * runs)
+    const QVector<ScanTarget> targets = scanTargets(*setupDb, SideCount * runs, &error);
+    if (targets.size() < SideCount * runs)
         fail(QStringLiteral("only %1 orders to scan: %2").arg(targets.size()).arg(error));
-    const QStringList largeOrders{factorId(year, kLargeLoadOrder), factorId(year, kLargeAllItemsOrder),
-                                  factorId(year, kLargeScanOrder)};
-    for (ShopConnection *db : {setupDb.get(), naiveSetupDb.get()}) {
-        if (!resetState(*db, largeOrders, targets, &error))
-            fail(error);
-    }
+    QStringList openOrders;
+    for (const QString &number : large.all())
+        openOrders << factorId(year, number);
+    if (!resetState(*setupDb, openOrders, targets, &error))
+        fail(error);
     const QString date = setupDb->select(QStringLiteral("select max(DateIN) from FTR.FactorSell")).text(0, 0);
     setupDb.reset();
-    naiveSetupDb.reset();
 
     shop::installShopFonts();
     QTemporaryDir programFolder;
@@ -298,263 +369,428 @@ int main(int argc, char *argv[])
         ini.write(shopdb::winIniText(shopdb::WinIni{parser.value(serverOpt), parser.value(databaseOpt),
                                                     parser.value(userOpt), parser.value(passwordOpt)}));
     }
-    const QSize screen(1024, 768);
-    auto newWindow = [&] {
-        auto w = std::make_unique<frmClient>(programFolder.path());
-        w->setScreenSizeOverride(screen);
-        w->setGeometry(QRect(QPoint(0, 0), screen));
-        return w;
-    };
-    auto settle = [] { QCoreApplication::processEvents(); };
-
-    QVector<Figure> figures;
-
-    // Start-up -----------------------------------------------------------
-    if (wanted(QStringLiteral("startup"))) {
-        Figure whole(QStringLiteral("start-up to the first list, whole window"), 1000, true, 0);
-        for (int i = 0; i < qMin(runs, 15); ++i) {
-            const Stopwatch w;
-            auto window = newWindow();
-            if (!window->startUp(&error))
-                fail(QStringLiteral("start-up: ") + error);
-            window->show();
-            settle();
-            whole.addProduct(w);
-        }
-        Figure dbPart(QStringLiteral("start-up, connection + settings + first list"), 0, false, 0);
-        for (int i = 0; i < qMin(runs, 15); ++i) {
-            const Stopwatch w;
-            ShopConnection db(config);
-            if (!db.open())
-                fail(db.lastError());
-            CounterStation station(db);
-            ErrorListener errors;
-            station.setListener(&errors);
-            station.setSettings(shopdb::LoadShopSettings(db));
-            QStringListModel model;
-            model.setStringList(station.filterList(1).value_or(QStringList()));
-            dbPart.addProduct(w);
-        }
-        for (int i = 0; i < naiveRuns; ++i) {
-            const Stopwatch w;
-            ShopConnection db(naiveConfig);
-            if (!db.open())
-                fail(db.lastError());
-            NaiveStation naive(db.database(), year);
-            naive.loadSettings();
-            QStringListModel model;
-            model.setStringList(naive.filterList(1));
-            if (!naive.error().isEmpty())
-                fail(QStringLiteral("naive start-up: ") + naive.error());
-            dbPart.naive.add(w.ms());
-        }
-        figures << whole << dbPart;
-    }
-
-    // The window the remaining screen figures use.
-    auto window = newWindow();
+    auto window = std::make_unique<frmClient>(programFolder.path());
+    window->setScreenSizeOverride(kScreen);
+    window->setGeometry(QRect(QPoint(0, 0), kScreen));
     if (!window->startUp(&error))
         fail(QStringLiteral("start-up: ") + error);
     window->txtAccountingYear->setText(year);
+    auto *listView = window->findChild<QListView *>(QStringLiteral("lstFilter"));
+    auto *barcode = window->findChild<QCheckBox *>(QStringLiteral("chkBarcode"));
+    if (!listView || !barcode)
+        fail(QStringLiteral("the window has no lstFilter or chkBarcode"));
+    PaintProbe paints(listView->viewport());
     window->show();
-    settle();
+    QCoreApplication::processEvents();
     // frmClient hears the station through a private base; the benchmark
     // stands between them to time the screen's share.
-    SplitListener split((StationListener *)window.get());
+    SplitListener split(static_cast<StationListener *>(window.get()));
     window->station()->setListener(&split);
+    auto checkWindow = [&](const QString &what) {
+        if (!split.errors.isEmpty())
+            fail(QStringLiteral("%1: %2").arg(what, split.errors.join(QStringLiteral("; "))));
+    };
 
-    auto naiveDb = openShop(naiveConfig);
+    auto naiveDb = openShop(config);
     NaiveStation naive(naiveDb->database(), year);
     naive.loadSettings();
     auto checkNaive = [&](const QString &what) {
         if (!naive.error().isEmpty())
             fail(QStringLiteral("naive %1: %2").arg(what, naive.error()));
     };
-    auto checkWindow = [&](const QString &what) {
-        if (!split.errors.isEmpty())
-            fail(QStringLiteral("%1: %2").arg(what, split.errors.join(QStringLiteral("; "))));
+
+    auto rawDb = openRaw(config, &error);
+    if (!rawDb)
+        fail(QStringLiteral("floor: ") + error);
+    // The floor writes as durably as the station: the same journal and sync
+    // settings as the station's connection has on every file.
+    QStringList sqliteModes;
+    if (!postgres) {
+        for (const QString &schema : shopdb::sqliteSchemaNames()) {
+            for (const char *pragma : {"journal_mode", "synchronous"}) {
+                const QString value = window->connection()
+                                              ->select(QStringLiteral("PRAGMA %1.%2").arg(schema, QLatin1String(pragma)))
+                                              .text(0, 0);
+                if (!rawDb->plain(QStringLiteral("PRAGMA %1.%2 = %3").arg(schema, QLatin1String(pragma), value)
+                                          .toStdString()))
+                    fail(QString::fromStdString(rawDb->error()));
+                sqliteModes << QStringLiteral("%1.%2=%3").arg(schema, QLatin1String(pragma), value);
+            }
+        }
+    }
+    FloorStation floor(*rawDb, year);
+    auto checkFloor = [&](const QString &what) {
+        if (!floor.error().isEmpty())
+            fail(QStringLiteral("floor %1: %2").arg(what, floor.error()));
     };
 
-    // The lists -----------------------------------------------------------
-    const char *filterNames[] = {"ready", "not ready", "all"};
-    for (int k : {1, 0, 2}) {
-        if (!wanted(QStringLiteral("lists")))
-            break;
-        Figure f(QStringLiteral("filter list \"%1\" (%2 numbers)").arg(QLatin1String(filterNames[k])), 300);
-        for (int i = 0; i < qMin(runs, 10); ++i) {
-            const Stopwatch w;
-            window->filterAction(k);
-            settle();
-            f.addProduct(w);
-        }
-        checkWindow(f.name);
-        f.name = f.name.arg(window->filterModel()->rowCount());
-        for (int i = 0; i < qMin(naiveRuns, 5); ++i) {
-            const Stopwatch w;
-            QStringListModel model;
-            model.setStringList(naive.filterList(k));
-            naive.error().isEmpty() ? f.naive.add(w.ms()) : checkNaive(f.name);
-        }
+    QVector<Figure> figures;
+    auto add = [&](Figure f) {
+        f.loadAverage = loadAverage();
+        std::printf("  %s: station median %.2f %s\n", qPrintable(f.name), f.station.p50(), qPrintable(f.unit));
+        std::fflush(stdout);
         figures << f;
+    };
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    const std::string floorTool = (QCoreApplication::applicationDirPath() + QStringLiteral("/station-bench-floor"))
+                                          .toStdString();
+    const std::string floorBackend = postgres ? "postgresql" : "sqlite";
+    const std::string floorTarget = postgres ? postgresConninfo(config) : config.sqliteFolder.toStdString();
+    auto child = [&](const std::vector<std::string> &args, bool memory) {
+        const ChildRun r = runChild(args);
+        if (!r.ok)
+            fail(QString::fromStdString(r.error));
+        return memory ? r.peakMb : r.readyMs;
+    };
+    auto childTurns = [&](Figure &f, int count, int list, bool memory) {
+        const std::string k = std::to_string(list);
+        const std::string tag = CounterStation::filterTag(list).toStdString();
+        const std::string dir = programFolder.path().toStdString();
+        turns(count, &f.station,
+              [&](int) { return child({self, "--child", "station", "--program-dir", dir, "--list", k}, memory); },
+              &f.naive, [&](int) { return child({self, "--child", "naive", "--program-dir", dir, "--list", k}, memory); },
+              &f.floor, [&](int) { return child({floorTool, floorBackend, floorTarget, tag}, memory); });
+    };
+
+    // Start-up and memory, whole processes --------------------------------
+    if (wanted("startup")) {
+        Figure f{QStringLiteral("start-up to the first list on screen, from process start")};
+        f.goal.p99Ms = 250;
+        childTurns(f, qMin(runs, 10), 1, false);
+        add(f);
     }
-    if (wanted(QStringLiteral("lists"))) {
-        window->filterAction(2);
+    if (wanted("memory")) {
+        Figure f{QStringLiteral("peak memory, the list of all orders on screen")};
+        f.unit = QStringLiteral("MB");
+        f.goal.p50Ms = 60;
+        childTurns(f, 3, 2, true);
+        add(f);
+    }
+
+    // The lists -------------------------------------------------------------
+    QStringListModel *model = window->filterModel();
+    int screenful = 0;
+    auto listTurns = [&](const QString &name, const std::function<void()> &stationAction,
+                         const std::function<QStringList()> &naiveList,
+                         const std::function<std::vector<std::string>(size_t)> &floorList, int count) {
+        const std::vector<std::string> all = floorList(0);
+        checkFloor(name);
+        const int expected = int(all.size());
+        if (screenful == 0) {
+            const int rowHeight = qMax(1, listView->sizeHintForRow(0));
+            screenful = listView->viewport()->height() / rowHeight + 1;
+        }
+        Figure first{QStringLiteral("%1: first screenful on screen").arg(name)};
+        Figure whole{QStringLiteral("%1: whole list (%2 numbers)").arg(name).arg(expected)};
+        first.goal.p50Ms = 50;
+        whole.goal.maxOverFloor = 2;
+        bool checked = false;
+        turns(count, &whole.station, [&](int) {
+                  const int before = paints.paints;
+                  const Stopwatch w;
+                  stationAction();
+                  double firstMs = -1;
+                  waitFor([&] {
+                      const int rows = model->rowCount();
+                      if (firstMs < 0 && paints.paints > before && rows >= qMin(screenful, expected))
+                          firstMs = w.ms();
+                      return firstMs >= 0 && rows >= expected;
+                  }, name);
+                  const double wholeMs = w.ms();
+                  first.station.add(firstMs);
+                  checkWindow(name);
+                  if (!checked) {
+                      // A fast list that shows other numbers than the statement gives is no figure.
+                      const QStringList shown = model->stringList();
+                      for (int i = 0; i < expected; ++i) {
+                          if (shown.value(i).toStdString() != all[size_t(i)])
+                              fail(QStringLiteral("%1: row %2 shows %3, the statement gives %4")
+                                           .arg(name).arg(i).arg(shown.value(i), QString::fromStdString(all[size_t(i)])));
+                      }
+                      if (shown.size() != expected)
+                          fail(QStringLiteral("%1: %2 rows shown, %3 read").arg(name).arg(shown.size()).arg(expected));
+                      checked = true;
+                  }
+                  return wholeMs;
+              },
+              &whole.naive, [&](int) {
+                  const int before = paints.paints;
+                  const Stopwatch w;
+                  model->setStringList(naiveList());
+                  waitFor([&] { return paints.paints > before; }, name);
+                  const double ms = w.ms();
+                  first.naive.add(ms);
+                  checkNaive(name);
+                  return ms;
+              },
+              &whole.floor, [&](int) {
+                  Stopwatch w;
+                  floorList(size_t(screenful));
+                  first.floor.add(w.ms());
+                  w = Stopwatch();
+                  floorList(0);
+                  return w.ms();
+              });
+        checkFloor(name);
+        add(first);
+        add(whole);
+    };
+    if (wanted("lists")) {
+        const char *names[] = {"\"ready\" list", "\"not ready\" list", "\"all\" list"};
+        for (int k : {1, 0, 2}) {
+            const QString tag = CounterStation::filterTag(k);
+            listTurns(QLatin1String(names[k]), [&] { window->filterAction(k); }, [&] { return naive.filterList(k); },
+                      [&](size_t limit) { return floor.orderNumbers(tag, {}, limit); }, qMin(runs, 5));
+        }
+        // The date list runs under the filter pressed last: all orders.
         window->txtDates->setText(date);
-        Figure f(QStringLiteral("date list, all orders of a day (%1 numbers)"), 0, false, 0);
-        for (int i = 0; i < qMin(runs, 50); ++i) {
-            const Stopwatch w;
-            window->dateListAction();
-            settle();
-            f.addProduct(w);
-        }
-        checkWindow(f.name);
-        f.name = f.name.arg(window->filterModel()->rowCount());
-        if (window->filterModel()->rowCount() == 0)
-            fail(QStringLiteral("the date list of %1 is empty").arg(date));
-        for (int i = 0; i < qMin(naiveRuns, 5); ++i) {
-            const Stopwatch w;
-            QStringListModel model;
-            model.setStringList(naive.dateList(2, date));
-            f.naive.add(w.ms());
-        }
-        checkNaive(f.name);
-        figures << f;
+        listTurns(QStringLiteral("date list, all orders of %1").arg(date), [&] { window->dateListAction(); },
+                  [&] { return naive.dateList(2, date); },
+                  [&](size_t limit) { return floor.orderNumbers(QStringLiteral("-"), date, limit); }, qMin(runs, 30));
     }
 
     // Loading an order ------------------------------------------------------
-    auto loadFigures = [&](const QString &what, const QStringList &numbers, int productRuns, int naiveCount,
-                           int garments, double targetMs) {
-        Figure whole(what + QStringLiteral(", whole"), targetMs, false, 0);
-        Figure dbPart(what + QStringLiteral(", database part"), 0, false, 0);
-        Figure screenPart(what + QStringLiteral(", screen part"), 0, false, 0);
-        for (int i = 0; i < productRuns; ++i) {
-            window->chkBarcode->setChecked(false);
-            window->txtFactorID->setText(numbers.at(i % numbers.size()));
-            split.screenMs = 0;
-            const Stopwatch w;
-            window->showAction();
-            const Stopwatch events;
-            settle();
-            const double screen = split.screenMs + events.ms();
-            const double total = w.ms();
-            whole.product.add(total);
-            whole.productCpu.add(w.cpuMs());
-            screenPart.product.add(screen);
-            dbPart.product.add(total - screen);
-            if (window->station()->garmentCount() != garments)
-                fail(QStringLiteral("%1: order %2 shows %3 garments")
-                             .arg(what, numbers.at(i % numbers.size()))
-                             .arg(window->station()->garmentCount()));
-        }
-        checkWindow(what);
-        for (int i = 0; i < naiveCount; ++i) {
-            const Stopwatch w;
-            naive.loadFactor(numbers.at(i % numbers.size()));
-            dbPart.naive.add(w.ms());
-            if (naive.garmentCount() != garments)
-                fail(QStringLiteral("naive %1: %2 garments").arg(what).arg(naive.garmentCount()));
-        }
-        checkNaive(what);
-        figures << whole << dbPart << screenPart;
+    auto showOrder = [&](const QString &number) {
+        barcode->setChecked(false);
+        window->txtFactorID->setText(number);
+        window->showAction();
+        QCoreApplication::processEvents();
     };
-    QStringList fiveNumbers;
-    for (const QString &id : fiveGarmentOrders)
-        fiveNumbers << id.mid(id.indexOf(u'-') + 1);
-    if (wanted(QStringLiteral("load")))
-        loadFigures(QStringLiteral("LoadFactor, 5 garments"), fiveNumbers, runs, naiveRuns, 5, 0);
-    if (wanted(QStringLiteral("load")))
-        loadFigures(QStringLiteral("LoadFactor, 100 garments"), {kLargeLoadOrder}, qMin(runs, 30), slowNaiveRuns,
-                kLargeGarments, 30);
-    // What the screen part paid for, to look at.
-    if (wanted(QStringLiteral("load")) && parser.isSet(screenshotOpt)
-        && !window->grab().save(parser.value(screenshotOpt)))
-        fail(QStringLiteral("cannot save %1").arg(parser.value(screenshotOpt)));
+    // The station's time through the window, split into its database and
+    // screen parts; the naive path and the floor have no screen.
+    struct Split {
+        Figure whole, db, screen;
+        void share()
+        {
+            db.naive = whole.naive;
+            db.floor = whole.floor;
+        }
+    };
+    auto windowTurn = [&](Split &s, const std::function<void()> &action) {
+        split.screenMs = 0;
+        const Stopwatch w;
+        action();
+        const Stopwatch events;
+        QCoreApplication::processEvents();
+        const double screen = split.screenMs + events.ms();
+        const double total = w.ms();
+        s.db.station.add(total - screen);
+        s.screen.station.add(screen);
+        return total;
+    };
+    auto splitFigures = [](const QString &name) {
+        Split s{Figure{name + QStringLiteral(", whole (window)")}, Figure{name + QStringLiteral(", database part")},
+                Figure{name + QStringLiteral(", screen part")}};
+        // The naive path and the floor have no screen: they are held against
+        // the database part; the whole is printed with them for reference.
+        s.whole.goal.notBelowNaive = false;
+        s.screen.goal.notBelowNaive = false;
+        return s;
+    };
+    auto loadFigures = [&](const QString &what, const QStringList &numbers, int count, int garments) {
+        Split s = splitFigures(what);
+        s.db.goal.maxOverFloor = 2;
+        turns(count, &s.whole.station, [&](int i) {
+                  const QString number = numbers.at(i % numbers.size());
+                  const double ms = windowTurn(s, [&] { showOrder(number); });
+                  if (window->station()->garmentCount() != garments)
+                      fail(QStringLiteral("%1: order %2 shows %3 garments").arg(what, number).arg(window->station()->garmentCount()));
+                  return ms;
+              },
+              &s.whole.naive, [&](int i) {
+                  const Stopwatch w;
+                  naive.loadFactor(numbers.at(i % numbers.size()));
+                  if (naive.garmentCount() != garments)
+                      fail(QStringLiteral("naive %1: %2 garments").arg(what).arg(naive.garmentCount()));
+                  return w.ms();
+              },
+              &s.whole.floor, [&](int i) {
+                  const Stopwatch w;
+                  floor.loadFactor(numbers.at(i % numbers.size()));
+                  if (floor.garmentCount() != garments)
+                      fail(QStringLiteral("floor %1: %2 garments").arg(what).arg(floor.garmentCount()));
+                  return w.ms();
+              });
+        checkWindow(what);
+        checkNaive(what);
+        checkFloor(what);
+        s.share();
+        add(s.whole);
+        add(s.db);
+        add(s.screen);
+    };
+    if (wanted("load")) {
+        QStringList fiveNumbers;
+        for (const QString &id : fiveGarmentOrders)
+            fiveNumbers << id.mid(id.indexOf(u'-') + 1);
+        loadFigures(QStringLiteral("load, 5 garments"), fiveNumbers, runs, 5);
+        loadFigures(QStringLiteral("load, 100 garments"), {large.load}, qMin(runs, 30), kLargeGarments);
+        if (parser.isSet(screenshotOpt) && !window->grab().save(parser.value(screenshotOpt)))
+            fail(QStringLiteral("cannot save %1").arg(parser.value(screenshotOpt)));
+    }
 
-    // Scans -------------------------------------------------------------
-    auto stationDb = openShop(config);
-    CounterStation station(*stationDb);
-    ErrorListener errors;
-    station.setListener(&errors);
-    station.setYear(year);
-    station.setSettings(shopdb::LoadShopSettings(*stationDb));
-    if (wanted(QStringLiteral("scan"))) {
-        Figure f(QStringLiteral("scan, garment of another order"), 10, true, 10);
-        for (int i = 0; i < runs; ++i) {
-            const Stopwatch w;
-            const auto outcome = station.scan(targets.at(i).rowPK);
-            f.addProduct(w);
-            if (outcome.kind != station::ScanOutcome::Marked || !outcome.loadedOtherOrder)
-                fail(QStringLiteral("scan of %1 was not marked in another order").arg(targets.at(i).rowPK));
-        }
-        for (int i = 0; i < naiveRuns; ++i) {
-            const Stopwatch w;
-            const bool marked = naive.scan(targets.at(i).rowPK);
-            f.naive.add(w.ms());
-            if (!marked)
-                fail(QStringLiteral("naive scan of %1 found nothing").arg(targets.at(i).rowPK));
-        }
-        checkNaive(f.name);
-        figures << f;
+    // Scans, through the window in barcode mode -------------------------------
+    auto scanThroughWindow = [&](const QString &key) {
+        barcode->setChecked(true);
+        window->txtFactorID->setText(key);
+        window->showAction();
+    };
+    auto markedOnScreen = [&](const QString &key) {
+        for (const auto &row : window->station()->rows())
+            if (row.rowPK == key)
+                return row.done;
+        return false;
+    };
+    if (wanted("scan")) {
+        Split s = splitFigures(QStringLiteral("scan, garment of another order"));
+        s.whole.goal.p99Ms = 10;
+        s.db.goal.maxOverFloor = 2;
+        turns(runs, &s.whole.station, [&](int i) {
+                  const QString key = targets.at(SideCount * i + Station).rowPK;
+                  const double ms = windowTurn(s, [&] { scanThroughWindow(key); });
+                  if (!markedOnScreen(key))
+                      fail(QStringLiteral("scan of %1 was not marked").arg(key));
+                  return ms;
+              },
+              &s.whole.naive, [&](int i) {
+                  const Stopwatch w;
+                  if (!naive.scan(targets.at(SideCount * i + Naive).rowPK))
+                      fail(QStringLiteral("naive scan found nothing"));
+                  return w.ms();
+              },
+              &s.whole.floor, [&](int i) {
+                  const Stopwatch w;
+                  if (!floor.scan(targets.at(SideCount * i + Floor).rowPK))
+                      fail(QStringLiteral("floor scan found nothing"));
+                  return w.ms();
+              });
+        checkWindow(s.whole.name);
+        checkNaive(s.whole.name);
+        checkFloor(s.whole.name);
+        s.share();
+        add(s.whole);
+        add(s.db);
+        add(s.screen);
     }
-    if (wanted(QStringLiteral("scan"))) {
-        // The same scans through the window, which rebuilds its rows for each order.
-        Figure f(QStringLiteral("scan, another order, with the window"), 0, false, 0);
-        window->chkBarcode->setChecked(true);
-        for (int i = runs; i < 2 * runs; ++i) {
-            window->txtFactorID->setText(targets.at(i).rowPK);
-            const Stopwatch w;
-            window->showAction();
-            settle();
-            f.addProduct(w);
+    if (wanted("scan")) {
+        Split s = splitFigures(QStringLiteral("scan, garment of the order on screen"));
+        s.whole.goal.p99Ms = 10;
+        s.db.goal.maxOverFloor = 2;
+        showOrder(large.scanOnScreen[Station]);
+        naive.loadFactor(large.scanOnScreen[Naive]);
+        floor.loadFactor(large.scanOnScreen[Floor]);
+        QStringList stationKeys, floorKeys;
+        for (int i = 0; i < kLargeGarments; ++i) {
+            stationKeys << window->station()->rows().value(i).rowPK;
+            floorKeys << floor.rowKey(i);
         }
-        window->chkBarcode->setChecked(false);
-        checkWindow(f.name);
-        figures << f;
+        const QStringList naiveKeys = naive.rowKeys();
+        turns(qMin(runs, kLargeGarments), &s.whole.station, [&](int i) {
+                  const double ms = windowTurn(s, [&] { scanThroughWindow(stationKeys.at(i)); });
+                  if (!markedOnScreen(stationKeys.at(i)))
+                      fail(QStringLiteral("scan of %1 on screen was not marked").arg(stationKeys.at(i)));
+                  return ms;
+              },
+              &s.whole.naive, [&](int i) {
+                  const Stopwatch w;
+                  naive.scan(naiveKeys.at(i));
+                  return w.ms();
+              },
+              &s.whole.floor, [&](int i) {
+                  const Stopwatch w;
+                  floor.scan(floorKeys.at(i));
+                  return w.ms();
+              });
+        checkWindow(s.whole.name);
+        checkNaive(s.whole.name);
+        checkFloor(s.whole.name);
+        s.share();
+        add(s.whole);
+        add(s.db);
+        add(s.screen);
     }
-    if (wanted(QStringLiteral("scan"))) {
-        Figure f(QStringLiteral("scan, garment of the order on screen"), 10, true, 10);
-        station.loadFactor(kLargeScanOrder);
-        naive.loadFactor(kLargeScanOrder);
-        const int n = qMin(runs, kLargeGarments - 1);
-        QStringList keys;
-        for (int i = 1; i <= n; ++i)
-            keys << station.row(i).rowPK;
-        for (const QString &key : keys) {
-            const Stopwatch w;
-            const auto outcome = station.scan(key);
-            f.addProduct(w);
-            if (outcome.kind != station::ScanOutcome::Marked || outcome.loadedOtherOrder)
-                fail(QStringLiteral("scan of %1 on screen was not marked there").arg(key));
+
+    // The all-items action -----------------------------------------------------
+    if (wanted("allitems")) {
+        Split s = splitFigures(QStringLiteral("all-items status action, 100 garments"));
+        s.whole.goal.p50Ms = 10;
+        s.whole.goal.p99Ms = 20;
+        s.db.goal.maxOverFloor = 2;
+        showOrder(large.allItems[Station]);
+        naive.loadFactor(large.allItems[Naive]);
+        floor.loadFactor(large.allItems[Floor]);
+        turns(qMin(runs, 40), &s.whole.station, [&](int) {
+                  return windowTurn(s, [&] { window->station()->pressStatus(0); });
+              },
+              &s.whole.naive, [&](int) {
+                  const Stopwatch w;
+                  naive.pressAllStatus();
+                  return w.ms();
+              },
+              &s.whole.floor, [&](int) {
+                  const Stopwatch w;
+                  floor.pressAllStatus();
+                  return w.ms();
+              });
+        checkWindow(s.whole.name);
+        checkNaive(s.whole.name);
+        checkFloor(s.whole.name);
+        s.share();
+        add(s.whole);
+        add(s.db);
+        add(s.screen);
+        if (postgres) {
+            Figure trips{QStringLiteral("all-items status action, 100 garments: round trips")};
+            Figure messages{QStringLiteral("all-items status action, 100 garments: protocol messages")};
+            trips.unit = messages.unit = QStringLiteral("count");
+            for (int i = 0; i < 2; ++i) {  // one press each way: all done, then none
+                Traffic t = traced(pgHandle(window->connection()->database()),
+                                   [&] { window->station()->pressStatus(0); });
+                trips.station.add(t.roundTrips);
+                messages.station.add(t.messages);
+                t = traced(pgHandle(naiveDb->database()), [&] { naive.pressAllStatus(); });
+                trips.naive.add(t.roundTrips);
+                messages.naive.add(t.messages);
+                t = traced(rawDb->handle(), [&] { floor.pressAllStatus(); });
+                trips.floor.add(t.roundTrips);
+                messages.floor.add(t.messages);
+            }
+            add(trips);
+            add(messages);
+
+            // What the round trips cost, on the floor alone: the same press
+            // with a savepoint around each statement (what keeps a failing
+            // statement to itself inside a transaction), and in one pipeline.
+            for (const auto &[variant, name] :
+                 {std::pair{FloorStation::Batch::Savepoints,
+                            QStringLiteral("raw all-items with a savepoint around each statement, against raw")},
+                  std::pair{FloorStation::Batch::Pipeline,
+                            QStringLiteral("raw all-items in one pipeline, against raw")}}) {
+                Figure f{QStringLiteral("experiment: ") + name};
+                f.goal.notBelowNaive = false;
+                turns(qMin(runs, 40), &f.station, [&, v = variant](int) {
+                          const Stopwatch w;
+                          floor.pressAllStatus(v);
+                          return w.ms();
+                      },
+                      &f.naive, nullptr, &f.floor, [&](int) {
+                          const Stopwatch w;
+                          floor.pressAllStatus();
+                          return w.ms();
+                      });
+                checkFloor(f.name);
+                f.note = QStringLiteral("the station column is the variant");
+                add(f);
+            }
         }
-        for (int i = 0; i < qMin(naiveRuns * 5, n); ++i) {
-            const Stopwatch w;
-            naive.scan(keys.at(i));
-            f.naive.add(w.ms());
-        }
-        checkNaive(f.name);
-        figures << f;
-    }
-    if (wanted(QStringLiteral("allitems"))) {
-        Figure f(QStringLiteral("all-items status action, 100 garments"), 0, false, 0);
-        station.loadFactor(kLargeAllItemsOrder);
-        naive.loadFactor(kLargeAllItemsOrder);
-        for (int i = 0; i < qMin(runs, 20); ++i) {
-            const Stopwatch w;
-            station.pressStatus(0);
-            f.addProduct(w);
-        }
-        for (int i = 0; i < naiveRuns; ++i) {
-            const Stopwatch w;
-            naive.pressAllStatus();
-            f.naive.add(w.ms());
-        }
-        checkNaive(f.name);
-        figures << f;
     }
 
     window->station()->setListener(nullptr);
-    printTable(label, figures);
-    if (parser.isSet(resultsOpt))
-        writeResults(parser.value(resultsOpt), label, figures);
+    QString header = label;
+    if (!sqliteModes.isEmpty())
+        header += QStringLiteral(" (") + sqliteModes.join(u' ') + u')';
+    printFigures(header, figures);
+    if (parser.isSet(resultsOpt) && !appendResults(parser.value(resultsOpt), label, figures, &error))
+        fail(error);
     return 0;
 }

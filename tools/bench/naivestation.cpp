@@ -242,6 +242,14 @@ bool NaiveStation::scan(const QString &rowKey)
     return false;
 }
 
+QStringList NaiveStation::rowKeys() const
+{
+    QStringList keys;
+    for (const Row &r : m_rows)
+        keys << r.rowPK;
+    return keys;
+}
+
 void NaiveStation::pressAllStatus()
 {
     pressStatus(0);

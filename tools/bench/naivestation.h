@@ -27,6 +27,7 @@ public:
     QStringList dateList(int filter, const QString &date);
     bool loadFactor(const QString &number);
     int garmentCount() const { return int(m_rows.size()); }
+    QStringList rowKeys() const;
     /// Marks the garment with this key done; false when it is not on screen
     /// after finding and loading its order.
     bool scan(const QString &rowKey);

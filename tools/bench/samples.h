@@ -4,7 +4,7 @@
 
 namespace bench {
 
-/// Wall times of the runs of one figure, in milliseconds.
+/// The runs of one figure (milliseconds, or megabytes for memory), in run order.
 class Samples
 {
 public:
@@ -15,6 +15,9 @@ public:
     double percentile(double p) const;
     double p50() const { return percentile(50); }
     double p99() const { return percentile(99); }
+    double min() const { return percentile(0); }
+    double max() const { return percentile(100); }
+    double at(int i) const { return m_ms.at(size_t(i)); }
 
 private:
     std::vector<double> m_ms;
