@@ -57,17 +57,35 @@ QString characterProblem(const QString &name)
 }
 } // namespace
 
+// Most keys hold a value or two: those are searched in place, and only a
+// key with many values gets an index.
+constexpr qsizetype kIndexFrom = 16;
+
+qsizetype Key::indexOf(const QString &valueName) const
+{
+    if (values.size() < kIndexFrom) {
+        for (qsizetype i = 0; i < values.size(); ++i)
+            if (values[i].name.compare(valueName, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    if (m_index.size() != values.size())
+        reindex(m_index, values);
+    return m_index.value(fold(valueName), -1);
+}
+
 Value *Key::find(const QString &valueName)
 {
-    const auto it = m_index.constFind(fold(valueName));
-    return it == m_index.cend() ? nullptr : &values[*it];
+    const qsizetype i = indexOf(valueName);
+    return i < 0 ? nullptr : &values[i];
 }
 
 Value &Key::findOrAdd(const QString &valueName)
 {
     if (Value *v = find(valueName))
         return *v;
-    m_index.insert(fold(valueName), values.size());
+    if (!m_index.isEmpty())
+        m_index.insert(fold(valueName), values.size());
     values.append({valueName, QString(), QByteArray(), QByteArray()});
     return values.last();
 }
@@ -81,11 +99,11 @@ void Key::setValue(const QString &valueName, const QString &data)
 
 bool Key::removeValue(const QString &valueName)
 {
-    const auto it = m_index.constFind(fold(valueName));
-    if (it == m_index.cend())
+    const qsizetype i = indexOf(valueName);
+    if (i < 0)
         return false;
-    values.removeAt(*it);
-    reindex(m_index, values);
+    values.removeAt(i);
+    m_index.clear();
     return true;
 }
 
@@ -133,13 +151,16 @@ QString normaliseKey(QString key)
 bool parse(const QByteArray &text, File &file, QString *error)
 {
     file = File();
-    QList<QByteArray> lines = text.split('\n');
-    if (lines.last().isEmpty())
-        lines.removeLast(); // the newline ending the last line starts none
     QByteArray pending; // comment and blank lines waiting for their item
     Key *current = nullptr;
-    for (qsizetype n = 0; n < lines.size(); ++n) {
-        const QByteArray &raw = lines[n];
+    qsizetype n = 0;
+    // The newline ending the last line starts none.
+    for (qsizetype start = 0; start < text.size(); ++n) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        const QByteArray raw = text.sliced(start, end - start);
+        start = end + 1;
         QString line = QString::fromUtf8(raw);
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);

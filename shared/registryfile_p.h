@@ -34,7 +34,8 @@ struct Key
     bool removeValue(const QString &valueName);
 
 private:
-    QHash<QString, qsizetype> m_index; // folded value name -> position
+    qsizetype indexOf(const QString &valueName) const;
+    mutable QHash<QString, qsizetype> m_index; // folded value name -> position, for long keys
 };
 
 struct File
