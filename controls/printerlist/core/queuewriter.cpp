@@ -193,6 +193,20 @@ ipp_t *modifyRequest(const QString &queue)
     return request;
 }
 
+QByteArray currentColorMode(http_t *http, const QString &queue)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri(queue).constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "print-color-mode-default");
+    ipp_t *response = cupsDoRequest(http, request, "/");
+    QByteArray mode;
+    if (ipp_attribute_t *a = ippFindAttribute(response, "print-color-mode-default", IPP_TAG_KEYWORD))
+        mode = ippGetString(a, 0, nullptr);
+    ippDelete(response);
+    return mode;
+}
+
 bool hasPrinterAttributes(ipp_t *request)
 {
     for (ipp_attribute_t *a = ippFirstAttribute(request); a; a = ippNextAttribute(request)) {
@@ -222,6 +236,13 @@ int writeQueueOn(http_t *http, const QueueModel &m, const DevMode &block)
         return rc;
     }
     int rc = ERROR_SUCCESS;
+    if (!change.ppdDefaults.isEmpty() && !(block.dmFields & DM_COLOR)) {
+        // Loading a driver file resets the server's colour mode to what it
+        // derives from the file; the mode in force now is put back.
+        const QByteArray mode = currentColorMode(http, m.name);
+        if (!mode.isEmpty())
+            addDefault(attributes, "print-color-mode-default", mode.constData());
+    }
     if (!change.ppdDefaults.isEmpty()) {
         QTemporaryFile ppd;
         rc = rewriteDriverFile(http, m, change.ppdDefaults, &ppd);

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <cups/cups.h>
@@ -31,6 +32,9 @@ const QString kLaser = QStringLiteral("plc_Laser");
 const QString kZebra = QStringLiteral("plc_Zebra");
 const QString kInkjet = QStringLiteral("plc_Inkjet");
 const QString kFax = QStringLiteral("plc_Line_FAX");
+// cups-filters' generic PDF driver: colour choices "color" / "grayscale".
+const QString kPdfDriver = QStringLiteral("lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd");
+const QString kPdfTwin = QStringLiteral("plc_pdf");
 
 struct Run
 {
@@ -83,6 +87,33 @@ QString ippAttribute(const QString &queue, const char *name)
     }
     ippDelete(response);
     httpClose(http);
+    return value;
+}
+
+// A job's attribute as the server recorded it, for a small job printed
+// with no options at all: what every program printing there starts from.
+QString newJobAttribute(const QString &queue, const char *name)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write("plc\n") != 4)
+        return QStringLiteral("<no file>");
+    file.flush();
+    const int id = cupsPrintFile(queue.toUtf8().constData(), file.fileName().toLocal8Bit().constData(), "plc", 0,
+                                 nullptr);
+    if (id <= 0)
+        return QStringLiteral("<not printed: %1>").arg(QString::fromUtf8(cupsLastErrorString()));
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    QString value = QStringLiteral("<absent>");
+    if (ipp_attribute_t *a = ippFindAttribute(response, name, IPP_TAG_ZERO)) {
+        char buffer[256];
+        ippAttributeString(a, buffer, sizeof buffer);
+        value = QString::fromUtf8(buffer);
+    }
+    ippDelete(response);
     return value;
 }
 
@@ -159,6 +190,14 @@ private slots:
     void setCopiesKeepsPrinterAlone();
     void vanishedPrinter();
     void emptyServer();
+
+    void queueNamesOfEveryForm_data();
+    void queueNamesOfEveryForm();
+    void colorReachesNewJobs_data();
+    void colorReachesNewJobs();
+    void userOverrideGivesWayToChange();
+    void unreadableDriverFileIsAnError();
+    void defaultWithSpoolerDown();
 
 private:
     bool resetQueue(const QString &name);
@@ -237,6 +276,7 @@ void TestPrinterListCore::cleanupTestCase()
         return;
     for (const QString &q : {kLaser, kZebra, kInkjet, kFax})
         lpadmin({QStringLiteral("-x"), q});
+    run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), kPdfTwin});
 }
 
 void TestPrinterListCore::init()
@@ -913,6 +953,193 @@ void TestPrinterListCore::emptyServer()
     QCOMPARE(QString::fromUtf8(log.readAll()),
              QStringLiteral("EnumPrintersWinNT Start\r\nEnumPrintersWinNT Error: Error text The RPC server is "
                             "unavailable.\r\n Error Code 1722 \r\n\r\n"));
+}
+
+void TestPrinterListCore::queueNamesOfEveryForm_data()
+{
+    QTest::addColumn<QString>("queue");
+    // Byte for byte a Persian shop's printer names; the others need
+    // percent-encoding in a URL too.
+    QTest::newRow("persian") << QStringLiteral("چاپگر_رنگی");
+    QTest::newRow("plus") << QStringLiteral("plc_pdf+2");
+    QTest::newRow("parentheses") << QStringLiteral("plc_pdf(3)");
+    QTest::newRow("dash dot digits") << QStringLiteral("plc-pdf.4_5");
+}
+
+void TestPrinterListCore::queueNamesOfEveryForm()
+{
+    // Every name reports what its ASCII twin on the same driver reports,
+    // and every change on it holds on the server and in a new job.
+    QFETCH(QString, queue);
+    for (const QString &q : {kPdfTwin, queue}) {
+        run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), q});
+        QVERIFY(lpadmin({QStringLiteral("-p"), q, QStringLiteral("-E"), QStringLiteral("-v"),
+                         QStringLiteral("file:///dev/null"), QStringLiteral("-m"), kPdfDriver}));
+    }
+    auto cleanup = qScopeGuard([&] { lpadmin({QStringLiteral("-x"), queue}); });
+    {
+        PrinterCollection printers;
+        const int t = indexOf(printers, kPdfTwin);
+        const int i = indexOf(printers, queue);
+        QVERIFY2(t >= 0 && i >= 0, qPrintable(printers.logText()));
+        CPrinter *twin = printers.printer(t);
+        CPrinter *p = printers.printer(i);
+        QVERIFY(twin->paperNames().size() > 10);
+        QCOMPARE(p->paperNames(), twin->paperNames());
+        QCOMPARE(p->paperConstants(), twin->paperConstants());
+        QCOMPARE(p->binNames(), twin->binNames());
+        QCOMPARE(p->formNames(), twin->formNames());
+        QCOMPARE(p->resolutions(), twin->resolutions());
+        QCOMPARE(p->duplexSupported(), twin->duplexSupported());
+        QCOMPARE(p->paperName(), twin->paperName());
+        QCOMPARE(p->colorText(), twin->colorText());
+        QCOMPARE(p->resolutionText(), twin->resolutionText());
+        QCOMPARE(p->duplexText(), twin->duplexText());
+        QCOMPARE(p->devMode()->dmFields, twin->devMode()->dmFields);
+        QVERIFY(printers.logText().contains(QStringLiteral("Printer Name: ") + queue + QStringLiteral("\r\n")));
+
+        RecordingHost host(printers);
+        PrinterCommands commands(printers, host);
+        auto ok = [](const PlResult &r) { return r.ok() ? QString() : QString::number(quint32(r.code), 16) + QLatin1Char(' ') + r.description; };
+        QCOMPARE(ok(commands.PlSetPaper(i, DMPAPER_A4)), QString());
+        QCOMPARE(ok(commands.PlSetDuplex(i, DMDUP_VERTICAL)), QString());
+        QCOMPARE(ok(commands.PlSetColor(i, DMCOLOR_COLOR)), QString());
+        QCOMPARE(ok(commands.PlSetResolutionDPI(i, 300, 300)), QString());
+        QCOMPARE(ok(commands.PlSetOrientation(i, DMORIENT_LANDSCAPE)), QString());
+        QCOMPARE(ok(commands.PlSetDefaultPrinter(i)), QString());
+        QCOMPARE(printers.printer(i)->errorText(), QString());
+    }
+    PrinterCollection fresh;
+    const int i = indexOf(fresh, queue);
+    QCOMPARE(fresh.defaultIndex(), qint16(i));
+    CPrinter *p = fresh.printer(i);
+    QCOMPARE(p->dmPaperSize(), DMPAPER_A4);
+    QCOMPARE(p->duplexText(), QStringLiteral("Duplex Verticle"));
+    QCOMPARE(p->colorText(), QStringLiteral("Color"));
+    QCOMPARE(p->resolutionText(), QStringLiteral("DPI X: 300, DPI Y: 300"));
+    QCOMPARE(p->orientationName(), QStringLiteral("Landscape"));
+    QCOMPARE(ippAttribute(queue, "media-default"), QStringLiteral("iso_a4_210x297mm"));
+    QCOMPARE(ippAttribute(queue, "sides-default"), QStringLiteral("two-sided-long-edge"));
+    QCOMPARE(ippAttribute(queue, "print-color-mode-default"), QStringLiteral("color"));
+    QCOMPARE(ippAttribute(queue, "printer-resolution-default"), QStringLiteral("300dpi"));
+    QCOMPARE(newJobAttribute(queue, "print-color-mode"), QStringLiteral("color"));
+    QCOMPARE(run(QStringLiteral("lpstat"), {QStringLiteral("-d")}).out,
+             QStringLiteral("system default destination: %1\n").arg(queue));
+}
+
+void TestPrinterListCore::colorReachesNewJobs_data()
+{
+    QTest::addColumn<QString>("driver"); // empty: the Gray/RGB variant
+    QTest::newRow("generic PDF color/grayscale") << kPdfDriver;
+    QTest::newRow("plotter Gray/RGB") << QString();
+}
+
+void TestPrinterListCore::colorReachesNewJobs()
+{
+    // Both directions, each seen by the driver file, the server's default
+    // and the next job; the server derives its own colour mode from these
+    // drivers wrongly, so the driver file alone would not do.
+    QFETCH(QString, driver);
+    const QString queue = QStringLiteral("plc_colour");
+    run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue});
+    if (driver.isEmpty()) {
+        QVERIFY(addVariantQueue(queue, "*ColorDevice: True\n",
+                                "*ColorDevice: False\n*OpenUI *ColorModel/Color Mode: PickOne\n"
+                                "*OrderDependency: 10 AnySetup *ColorModel\n*DefaultColorModel: Gray\n"
+                                "*ColorModel Gray/Grayscale: \"\"\n*ColorModel RGB/Color: \"\"\n"
+                                "*CloseUI: *ColorModel\n"));
+    } else {
+        QVERIFY(lpadmin({QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                         QStringLiteral("file:///dev/null"), QStringLiteral("-m"), driver}));
+    }
+    auto cleanup = qScopeGuard([&] { lpadmin({QStringLiteral("-x"), queue}); });
+    for (const qint16 color : {DMCOLOR_COLOR, DMCOLOR_MONOCHROME, DMCOLOR_COLOR}) {
+        PrinterCollection printers;
+        RecordingHost host(printers);
+        PrinterCommands commands(printers, host);
+        const int i = indexOf(printers, queue);
+        QVERIFY(i >= 0);
+        const PlResult r = commands.PlSetColor(i, color);
+        QVERIFY2(r.ok(), qPrintable(r.description));
+        const bool wantColor = color == DMCOLOR_COLOR;
+        QCOMPARE(printers.printer(i)->colorText(), wantColor ? QStringLiteral("Color") : QStringLiteral("Monochrome"));
+        const QString mode = wantColor ? QStringLiteral("color") : QStringLiteral("monochrome");
+        QCOMPARE(ippAttribute(queue, "print-color-mode-default"), mode);
+        QCOMPARE(newJobAttribute(queue, "print-color-mode"), mode);
+        const char *ppd = cupsGetPPD2(CUPS_HTTP_DEFAULT, queue.toUtf8().constData());
+        QVERIFY(ppd);
+        QFile file(QString::fromLocal8Bit(ppd));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QFile::remove(file.fileName());
+        const QByteArray expected = driver.isEmpty() ? (wantColor ? "RGB" : "Gray") : (wantColor ? "color" : "grayscale");
+        QVERIFY2(text.contains("*DefaultColorModel: " + expected + "\n"), expected.constData());
+    }
+}
+
+void TestPrinterListCore::userOverrideGivesWayToChange()
+{
+    // The user's own lpoptions would outrank the stored change in every
+    // job of theirs; the changed setting's entry goes, the others stay.
+    QVERIFY(resetQueue(kInkjet));
+    QVERIFY(run(QStringLiteral("lpoptions"), {QStringLiteral("-p"), kInkjet, QStringLiteral("-o"),
+                                             QStringLiteral("ColorModel=RGB"), QStringLiteral("-o"),
+                                             QStringLiteral("number-up=2")}).exitCode == 0);
+    PrinterCollection printers;
+    RecordingHost host(printers);
+    PrinterCommands commands(printers, host);
+    QVERIFY(commands.PlSetColor(indexOf(printers, kInkjet), DMCOLOR_MONOCHROME).ok());
+    QFile file(m_home.filePath(QStringLiteral(".cups/lpoptions")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray options = file.readAll();
+    QVERIFY2(!options.contains("ColorModel"), options.constData());
+    QVERIFY2(options.contains("number-up=2"), options.constData());
+    QCOMPARE(newJobAttribute(kInkjet, "print-color-mode"), QStringLiteral("monochrome"));
+}
+
+void TestPrinterListCore::unreadableDriverFileIsAnError()
+{
+    // The server answers 404 for a queue whose driver file went missing:
+    // the queue is not shown as a driverless one with made-up values.
+    const QString queue = QStringLiteral("plc_no_driver_file");
+    run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue});
+    QVERIFY(lpadmin({QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                     QStringLiteral("file:///dev/null"), QStringLiteral("-m"), QStringLiteral("drv:///sample.drv/laserjet.ppd")}));
+    auto cleanup = qScopeGuard([&] { lpadmin({QStringLiteral("-x"), queue}); });
+    const QString serverRoot = QFileInfo(qEnvironmentVariable("CUPS_SERVER")).absolutePath() + QStringLiteral("/../etc");
+    QVERIFY(QFile::remove(serverRoot + QStringLiteral("/ppd/") + queue + QStringLiteral(".ppd")));
+    PrinterCollection printers;
+    QCOMPARE(indexOf(printers, queue), -1);
+    QVERIFY2(printers.logText().contains(QStringLiteral("OpenPrinter Error: Printer Name - ") + queue
+                                         + QStringLiteral(", Error text - The printer driver is unknown.\r\n, Error Code - 1797 \r\n")),
+             qPrintable(printers.logText()));
+}
+
+void TestPrinterListCore::defaultWithSpoolerDown()
+{
+    // The list was built while the spooler ran; it stops before the user
+    // picks the default: the cause is the spooler (1722), not the name.
+    QTemporaryDir runDir(QStringLiteral("/tmp/plc-down-XXXXXX"));
+    QVERIFY(runDir.isValid());
+    const QString script = QString::fromLocal8Bit(qgetenv("SHOP_SOURCE_DIR")) + QStringLiteral("/scripts/cups-server.sh");
+    const Run start = run(QStringLiteral("sh"), {script, QStringLiteral("start"), runDir.path(), QStringLiteral("--no-queues")});
+    QVERIFY2(start.exitCode == 0, qPrintable(start.err));
+    auto stop = qScopeGuard([&] { run(QStringLiteral("sh"), {script, QStringLiteral("stop"), runDir.path()}); });
+    const QByteArray ours = qgetenv("CUPS_SERVER");
+    const QByteArray other = runDir.filePath(QStringLiteral("cups/run/cups.sock")).toLocal8Bit();
+    auto back = qScopeGuard([&] { qputenv("CUPS_SERVER", ours); cupsSetServer(nullptr); });
+    qputenv("CUPS_SERVER", other);
+    cupsSetServer(nullptr);
+    QVERIFY(lpadmin({QStringLiteral("-p"), QStringLiteral("plc_down"), QStringLiteral("-E"), QStringLiteral("-v"),
+                     QStringLiteral("file:///dev/null"), QStringLiteral("-m"), QStringLiteral("drv:///sample.drv/zebra.ppd")}));
+    PrinterCollection printers;
+    RecordingHost host(printers);
+    PrinterCommands commands(printers, host);
+    QCOMPARE(printers.count(), 1);
+    QVERIFY(run(QStringLiteral("sh"), {script, QStringLiteral("stop"), runDir.path()}).exitCode == 0);
+    const PlResult r = commands.PlSetDefaultPrinter(0);
+    QCOMPARE(QString::number(quint32(r.code), 16), QStringLiteral("800406ba"));
+    QVERIFY2(r.description.contains(QStringLiteral("The RPC server is unavailable.")), qPrintable(r.description));
 }
 
 QTEST_GUILESS_MAIN(TestPrinterListCore)
