@@ -36,6 +36,11 @@ public:
     /// One row as a record with names and values.
     QSqlRecord record(int row) const;
 
+    /// Puts the rows in ascending order of the keys at `column`, keeping the
+    /// order the server gave for equal keys. Whole numbers compare by value
+    /// whatever their width or type; anything else as text, after them.
+    void stableSortByKey(int column);
+
     // Filled by ShopConnection.
     void setColumns(const QSqlRecord &columns) { m_columns = columns; }
     /// Appends one row; values beyond the column count are dropped, missing ones are null.

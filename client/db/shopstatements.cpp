@@ -1,6 +1,6 @@
 #include "db/shopstatements.h"
 
-#include <limits>
+#include <QRegularExpression>
 
 #include "db/shopconnection.h"
 #include "db/shopsettings.h"
@@ -64,37 +64,55 @@ ShopRows selectOrderHeader(ShopConnection &db, const QString &factorId)
     return db.select(QStringLiteral("Select * From  FTR.FactorSells where FactorID = ? "), {factorId});
 }
 
-// Garment rows and services are ordered by their keys: the order SQL Server
-// gave them in through its clustered keys, and one that stays put on
-// PostgreSQL, which would otherwise move a row to the end once it is updated.
+// The garment rows are put in the order of their keys (ordinal 13) after
+// reading: the order SQL Server gave them in through its clustered key, and
+// one that stays put on PostgreSQL, which would otherwise move a row to the
+// end once it is updated. The statement itself names no column for it: the
+// shop's own name for that column is not ours to know.
 ShopRows selectGarmentRows(ShopConnection &db, const QString &factorId)
 {
-    return db.select(
-            QStringLiteral("Select * From FTR.FactorSellDetailColorShow where FactorID = ? order by RowPK"),
-            {factorId});
+    ShopRows rows = db.select(QStringLiteral("Select * From FTR.FactorSellDetailColorShow where FactorID = ? "),
+                              {factorId});
+    rows.stableSortByKey(kGarmentRowKeyOrdinal);
+    return rows;
 }
 
+// Services come in the order the view gives them.
 ShopRows selectGarmentServices(ShopConnection &db, const QString &factorId, const QVariant &rowIdColor)
 {
     return db.select(
-            QStringLiteral(
-                    "Select * From FTR.FactorSellServiceList where FactorID = ? and RowIDColor = ? order by RowPK"),
+            QStringLiteral("Select * From FTR.FactorSellServiceList where FactorID = ? and RowIDColor = ? "),
             {factorId, numberOrText(rowIdColor)});
 }
 
 ShopRows selectGarmentByRowKey(ShopConnection &db, const QString &scannedText)
 {
-    // The key was quoted in the text the shop's programs sent, so the server
-    // converted it as text; a scan that is not a number matches nothing.
-    // PostgreSQL would refuse to compare such a text with the key column and
-    // report an error for what is only an unknown label, so it is not asked.
-    // The same for a number beyond the key column's 32 bits: no garment
-    // has it, and PostgreSQL would call it out of range.
-    const QVariant key = numberOrText(scannedText);
-    if (key.typeId() == QMetaType::QString || key.toLongLong() > std::numeric_limits<qint32>::max()
-        || key.toLongLong() < std::numeric_limits<qint32>::min())
+    // The shop's programs quoted the scan and let the server convert it to
+    // the key column's type, so only a whole number can find a garment;
+    // anything else is an unknown label and is not asked about at all.
+    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString text = scannedText.trimmed();
+    if (!wholeNumber.match(text).hasMatch())
         return ShopRows();
-    return db.select(QStringLiteral("Select * From  FTR.FactorSellColor where RowPK = ? "), {key});
+    bool fits = false;
+    const qlonglong key = text.toLongLong(&fits);
+    if (db.backend() == Backend::PostgreSql) {
+        // Compared as bigint, a key column of any integer width keeps its
+        // index and no number can be out of its range; wider numbers can
+        // only be keys of a numeric column, which numeric compares exactly.
+        if (fits)
+            return db.select(QStringLiteral("Select * From  FTR.FactorSellColor where RowPK = CAST(? AS BIGINT) "),
+                             {key});
+        return db.select(QStringLiteral("Select * From  FTR.FactorSellColor where RowPK = CAST(? AS NUMERIC) "),
+                         {text});
+    }
+    if (fits)
+        return db.select(QStringLiteral("Select * From  FTR.FactorSellColor where RowPK = ? "), {key});
+    // SQLite compares the text with its integer keys without complaint;
+    // SQL Server would call it an overflow, and no key of its is that wide.
+    if (db.backend() == Backend::SqlServer)
+        return ShopRows();
+    return db.select(QStringLiteral("Select * From  FTR.FactorSellColor where RowPK = ? "), {text});
 }
 
 ShopRows selectOrderNumberForLabel(ShopConnection &db, const QString &factorId)
@@ -168,15 +186,6 @@ ShopRows selectCoverLabelOrderByNumber(ShopConnection &db, int factorNumber, int
     return db.select(QStringLiteral("select * from Ftr.FactorSell where FactorNumber = ? "
                                     "AND CAST(? AS INTEGER) = CAST(? AS INTEGER)"),
                      {QString::number(factorNumber), garmentCount, garmentCount});
-}
-
-QStringList shopTables()
-{
-    return {QStringLiteral("FTR.FactorSell"),       QStringLiteral("FTR.FactorSellColor"),
-            QStringLiteral("FTR.FactorSellService"), QStringLiteral("FTR.FactorSellPayment"),
-            QStringLiteral("sms.RequestSendSMS"),    QStringLiteral("sms.SMSBox"),
-            QStringLiteral("Setting.BasicSetting"),  QStringLiteral("Setting.Factor"),
-            QStringLiteral("Setting.SMSIDCaller"),   QStringLiteral("velmora.Client")};
 }
 
 } // namespace shopdb::statements

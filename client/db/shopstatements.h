@@ -35,15 +35,22 @@ ShopRows selectOrderNumbersByDate(ShopConnection &db, const QString &filterTag,
 /// Callers treat anything but exactly one row as "not found".
 ShopRows selectOrderHeader(ShopConnection &db, const QString &factorId);
 
-/// The garment rows of an order (FTR.FactorSellDetailColorShow), read by ordinal.
+/// Ordinal of the garment row key in the garment rows.
+inline constexpr int kGarmentRowKeyOrdinal = 13;
+
+/// The garment rows of an order (FTR.FactorSellDetailColorShow), read by
+/// ordinal, in ascending order of their row keys (stable for equal keys).
 ShopRows selectGarmentRows(ShopConnection &db, const QString &factorId);
 
-/// The services booked on one garment row; ordinal 4 is the service name.
+/// The services booked on one garment row, in the order the shop's view
+/// gives them; ordinal 4 is the service name.
 ShopRows selectGarmentServices(ShopConnection &db, const QString &factorId,
                                const QVariant &rowIdColor);
 
 /// The writable garment row (FTR.FactorSellColor) whose RowPK is the scanned
 /// text; ordinal 9 is its FactorID. Callers accept exactly one row only.
+/// Any whole number, of any width, is looked up; text that cannot be a key
+/// finds nothing without asking the server (ok(), no rows).
 ShopRows selectGarmentByRowKey(ShopConnection &db, const QString &scannedText);
 
 /// FactorNumber of an order, for the number labels.
@@ -86,9 +93,6 @@ ShopRows selectCoverLabelOrder(ShopConnection &db, const QString &factorId, int 
 
 /// The FTR.FactorSell row(s) of an order for the label designer, by number.
 ShopRows selectCoverLabelOrderByNumber(ShopConnection &db, int factorNumber, int garmentCount);
-
-/// Every table (not view) of the shop, schema-qualified, in creation order.
-QStringList shopTables();
 
 } // namespace statements
 } // namespace shopdb

@@ -1,6 +1,6 @@
 // shopdb: creates a shop database on SQLite, PostgreSQL or SQL Server from
 // the schema scripts and fills it with the demo shop or a large generated one.
-#include "shopbuilder.h"
+#include "db/testing/shopbuilder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -82,8 +82,11 @@ int main(int argc, char *argv[])
                                          QStringLiteral("Write a win.ini that reaches the new shop."),
                                          QStringLiteral("file"));
     const QCommandLineOption quietOpt(QStringLiteral("quiet"), QStringLiteral("Print errors only."));
+    const QCommandLineOption foreignOpt(QStringLiteral("foreign-names"),
+                                        QStringLiteral("Lay the shop out as another program might: other names "
+                                                       "for the columns used by position (SQLite, PostgreSQL)."));
     parser.addOptions({winIniOpt, serverOpt, backendOpt, targetOpt, databaseOpt, userOpt, passwordOpt, demoOpt, ordersOpt, emptyOpt,
-                       replaceOpt, ifMissingOpt, todayOpt, writeIniOpt, quietOpt});
+                       replaceOpt, ifMissingOpt, todayOpt, writeIniOpt, quietOpt, foreignOpt});
     parser.process(app);
 
     const int contents = int(parser.isSet(demoOpt)) + int(parser.isSet(ordersOpt)) + int(parser.isSet(emptyOpt));
@@ -170,17 +173,18 @@ int main(int argc, char *argv[])
         printError(db.lastError());
         return 1;
     }
-    if (!builder::createSchema(db, &error)) {
+    const builder::Names names = parser.isSet(foreignOpt) ? builder::Names::Foreign : builder::Names::Own;
+    if (!builder::createSchema(db, &error, names)) {
         printError(QStringLiteral("creating the tables failed: ") + error);
         return 1;
     }
     bool ok = true;
     if (parser.isSet(demoOpt)) {
-        ok = builder::seedDemo(db, today, &error);
+        ok = builder::seedDemo(db, today, &error, names);
     } else if (parser.isSet(ordersOpt)) {
         const bool bar = !quiet && isatty(STDERR_FILENO);
         ok = builder::seedOrders(db, orders, today, bar ? builder::Progress(drawProgress) : builder::Progress(),
-                                 &error);
+                                 &error, names);
     }
     if (!ok) {
         printError(QStringLiteral("filling the shop failed: ") + error);

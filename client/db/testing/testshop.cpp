@@ -1,7 +1,6 @@
 #include "db/testing/testshop.h"
 
-#include "db/shopstatements.h"
-#include "shopbuilder.h"
+#include "solarcalendar.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -37,11 +36,37 @@ QString postgresMissingMessage()
 
 static QAtomicInt shopCounter;
 
+QString describe(Backend backend, Names names)
+{
+    return backendName(backend) + (names == Names::Foreign ? QStringLiteral(" foreign names") : QString());
+}
+
+QList<ShopKind> allShopKinds()
+{
+    return {{Backend::Sqlite, Names::Own},
+            {Backend::Sqlite, Names::Foreign},
+            {Backend::PostgreSql, Names::Own},
+            {Backend::PostgreSql, Names::Foreign}};
+}
+
 std::unique_ptr<TestShop> createShop(Backend backend, QString *error, Content content, int orders, QDate today)
+{
+    ShopOptions options;
+    options.backend = backend;
+    options.content = content;
+    options.orders = orders;
+    options.today = today;
+    return createShop(options, error);
+}
+
+std::unique_ptr<TestShop> createShop(const ShopOptions &options, QString *error)
 {
     QString dummy;
     QString &err = error ? *error : dummy;
+    const Backend backend = options.backend;
     std::unique_ptr<TestShop> shop(new TestShop);
+    shop->m_names = options.names;
+    shop->m_year = modCalendar::ToSolarDate(options.today).mid(2, 2);
     WinIni ini;
     if (backend == Backend::Sqlite) {
         shop->m_dir = std::make_unique<QTemporaryDir>();
@@ -80,13 +105,19 @@ std::unique_ptr<TestShop> createShop(Backend backend, QString *error, Content co
         err = shop->m_db->lastError();
         return nullptr;
     }
-    if (!builder::createSchema(*shop->m_db, &err))
+    const Names names = options.names;
+    ShopConnection &db = *shop->m_db;
+    if (!builder::createSchema(db, &err, names))
         return nullptr;
     bool ok = true;
-    if (content == Content::Demo)
-        ok = builder::seedDemo(*shop->m_db, today, &err);
-    else if (content == Content::Orders)
-        ok = builder::seedOrders(*shop->m_db, orders, today, {}, &err);
+    if (options.content == Content::Demo)
+        ok = builder::seedDemo(db, options.today, &err, names);
+    else if (options.content == Content::Orders)
+        ok = builder::seedOrders(db, options.orders, options.today, {}, &err, names);
+    if (ok && options.largeOrderGarments > 0)
+        ok = builder::seedLargeOrder(db, options.today, options.largeOrderGarments, &err, names);
+    if (ok && options.wideKeyOrder)
+        ok = builder::seedWideKeyOrder(db, options.today, &err, names);
     if (!ok)
         return nullptr;
     return shop;
@@ -132,10 +163,15 @@ std::unique_ptr<ShopConnection> TestShop::openAnother(QString *error) const
     return db;
 }
 
-QMap<QString, QByteArray> tableChecksums(ShopConnection &db)
+QMap<QString, QByteArray> TestShop::checksums()
+{
+    return tableChecksums(*m_db, m_names);
+}
+
+QMap<QString, QByteArray> tableChecksums(ShopConnection &db, Names names)
 {
     QMap<QString, QByteArray> sums;
-    for (const QString &table : statements::shopTables()) {
+    for (const QString &table : builder::tables(names)) {
         const ShopRows rows = db.select(QStringLiteral("SELECT * FROM ") + table);
         if (!rows.ok()) {
             sums.insert(table, QByteArray("error: ") + rows.error().toUtf8());

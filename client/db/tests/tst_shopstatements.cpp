@@ -1,5 +1,7 @@
-// Every statement and the settings reader against a seeded demo shop, run
-// once on SQLite files and once on the private PostgreSQL server.
+// Every statement and the settings reader against a seeded demo shop, run on
+// SQLite files and on the private PostgreSQL server, each with the project's
+// own schema and with a foreign one (other names for every column used by
+// position, extra view columns, 64-bit keys).
 #include "db/shopconnection.h"
 #include "db/shopsettings.h"
 #include "db/shopstatements.h"
@@ -15,7 +17,7 @@ class ShopStatementsTest : public QObject
 {
     Q_OBJECT
 public:
-    explicit ShopStatementsTest(Backend backend) : m_backend(backend) {}
+    explicit ShopStatementsTest(testing::ShopKind kind) : m_backend(kind.backend), m_names(kind.names) {}
 
 private slots:
     void initTestCase();
@@ -29,6 +31,7 @@ private slots:
     void orderHeader_data();
     void orderHeader();
     void garmentRowsByOrdinal();
+    void garmentRowsKeepKeyOrderAfterUpdates();
     void servicesOfOneGarmentRow();
     void garmentByScannedKey_data();
     void garmentByScannedKey();
@@ -78,7 +81,24 @@ private:
     }
     ShopConnection &db() { return m_shop->db(); }
 
+    // The project's own PostgreSQL schema has 32-bit garment keys.
+    bool wideKeys() const { return !(m_backend == Backend::PostgreSql && m_names == testing::Names::Own); }
+    std::unique_ptr<testing::TestShop> shop(testing::Content content = testing::Content::Demo)
+    {
+        testing::ShopOptions options;
+        options.backend = m_backend;
+        options.names = m_names;
+        options.content = content;
+        QString error;
+        auto created = testing::createShop(options, &error);
+        if (!created)
+            qWarning("%s", qPrintable(error));
+        return created;
+    }
+    QMap<QString, QByteArray> sums() { return m_shop->checksums(); }
+
     Backend m_backend;
+    testing::Names m_names;
     QString m_year;  // accounting year of the demo shop
     QString m_lastYear;
     std::unique_ptr<testing::TestShop> m_shop;
@@ -90,14 +110,13 @@ void ShopStatementsTest::initTestCase()
         SHOP_REQUIRE_POSTGRES();
     m_year = today().mid(2, 2);
     m_lastYear = modCalendar::ToSolarDate(testing::demoToday().addYears(-1)).mid(2, 2);
-    qInfo("backend %s, demo accounting year %s", qPrintable(backendName(m_backend)), qPrintable(m_year));
+    qInfo("%s, demo accounting year %s", qPrintable(testing::describe(m_backend, m_names)), qPrintable(m_year));
 }
 
 void ShopStatementsTest::init()
 {
-    QString error;
-    m_shop = testing::createShop(m_backend, &error);
-    QVERIFY2(m_shop, qPrintable(error));
+    m_shop = shop();
+    QVERIFY(m_shop);
 }
 
 void ShopStatementsTest::cleanup()
@@ -195,11 +214,13 @@ void ShopStatementsTest::orderHeader()
     if (count == 0)
         return;
     QCOMPARE(rows.text(0, 7), customer);
-    // The leading columns follow the order table, whatever case the server keeps.
-    const QStringList leading{"FactorID", "FactorNumber", "FactorYear", "DateIN", "TimeIN", "DateOut",
-                              "TimeOuts", "CustomerID", "CustomerName", "CustomerPhone"};
-    for (int i = 0; i < leading.size(); ++i)
-        QCOMPARE(rows.columnName(i).toLower(), leading.at(i).toLower());
+    // The leading columns hold the order table's values in its order,
+    // whatever the view calls them.
+    const ShopRows order = st::selectCoverLabelOrder(db(), factorId, 1);
+    QCOMPARE(order.size(), 1);
+    QVERIFY(rows.columnCount() >= order.columnCount());
+    for (int c = 0; c < order.columnCount(); ++c)
+        QCOMPARE(rows.text(0, c), order.text(0, c));
     QCOMPARE(rows.text(0, QStringLiteral("FACTORID")), factorId);
     QCOMPARE(rows.text(0, QStringLiteral("factorid")), factorId);
 }
@@ -209,10 +230,6 @@ void ShopStatementsTest::garmentRowsByOrdinal()
     const ShopRows rows = st::selectGarmentRows(db(), m_year + QStringLiteral("-3"));
     QVERIFY2(rows.ok(), qPrintable(rows.error()));
     QCOMPARE(rows.size(), 4);
-    QStringList names;
-    for (const int ordinal : {11, 13, 15, 16})
-        names << rows.columnName(ordinal).toLower();
-    QCOMPARE(names, QStringList({"statusdo", "rowpk", "statusdoback", "statusdodescription"}));
     // The third garment is the returned tie with its note.
     QCOMPARE(rows.text(2, 0), QStringLiteral("3"));
     QCOMPARE(rows.text(2, 3), QStringLiteral("کراوات"));
@@ -227,6 +244,27 @@ void ShopStatementsTest::garmentRowsByOrdinal()
     QCOMPARE(garment.text(0, QStringLiteral("StatusDoDescription")), rows.text(2, 16));
 
     QCOMPARE(st::selectGarmentRows(db(), m_year + QStringLiteral("-5")).size(), 0);
+}
+
+// PostgreSQL hands an updated row back last; the rows must stay in key
+// order, numerically (key 10 after key 9), whatever the key column's name.
+void ShopStatementsTest::garmentRowsKeepKeyOrderAfterUpdates()
+{
+    const QString order = m_year + QStringLiteral("-7");
+    const ShopRows before = st::selectGarmentRows(db(), order);
+    QCOMPARE(before.size(), 5);
+    const QStringList keys = column(before, 13);
+    for (int i = keys.size() - 1; i >= 0; --i)
+        QVERIFY(st::updateGarmentFlags(db(), keys.at(i), false, i % 2 == 0).ok);
+    // Keys of other widths in the same order: 9, 10, 11 must not sort as text.
+    QVERIFY(db().execute(QStringLiteral("UPDATE FTR.FactorSellColor SET RowPK = ? WHERE RowPK = ?"),
+                         {qlonglong(1000000009), keys.at(0).toLongLong()}).ok);
+    const ShopRows after = st::selectGarmentRows(db(), order);
+    QVERIFY2(after.ok(), qPrintable(after.error()));
+    QStringList expected = keys.mid(1);
+    expected << QStringLiteral("1000000009");
+    QCOMPARE(column(after, 13), expected);
+    QCOMPARE(column(after, 15), QStringList({"0", "1", "0", "1", "1"}));
 }
 
 void ShopStatementsTest::servicesOfOneGarmentRow()
@@ -249,23 +287,52 @@ void ShopStatementsTest::garmentByScannedKey_data()
 {
     QTest::addColumn<QString>("scan");
     QTest::addColumn<int>("count");
-    QTest::newRow("known key") << QStringLiteral("{key}") << 1;
-    QTest::newRow("unknown key") << QStringLiteral("999999") << 0;
-    QTest::newRow("empty scan") << QString() << 0;
-    QTest::newRow("letters") << QStringLiteral("ABC-12") << 0;
+    QTest::addColumn<QString>("order");
+    const QString wide = m_year + u'-' + QLatin1String(testing::kWideKeyOrderNumber);
+    QTest::newRow("known key") << QStringLiteral("{key}") << 1 << m_year + QStringLiteral("-3");
+    QTest::newRow("known key, leading zeros") << QStringLiteral("000{key}") << 1 << m_year + QStringLiteral("-3");
+    QTest::newRow("unknown key") << QStringLiteral("999999") << 0 << QString();
+    QTest::newRow("empty scan") << QString() << 0 << QString();
+    QTest::newRow("letters") << QStringLiteral("ABC-12") << 0 << QString();
+    QTest::newRow("number and letters") << QStringLiteral("12ABC") << 0 << QString();
+    QTest::newRow("decimal") << QStringLiteral("1.5") << 0 << QString();
+    QTest::newRow("negative") << QStringLiteral("-1") << 0 << QString();
+    QTest::newRow("beyond 32 bits") << QStringLiteral("2147483648") << (wideKeys() ? 1 : 0)
+                                    << (wideKeys() ? wide : QString());
+    QTest::newRow("below 32 bits") << QStringLiteral("-2147483649") << 0 << QString();
+    QTest::newRow("largest 64-bit") << QStringLiteral("9223372036854775807") << 0 << QString();
+    QTest::newRow("beyond 64 bits") << QStringLiteral("9223372036854775808") << 0 << QString();
+    QTest::newRow("forty digits") << QString(40, u'9') << 0 << QString();
 }
 
 void ShopStatementsTest::garmentByScannedKey()
 {
     QFETCH(QString, scan);
     QFETCH(int, count);
+    QFETCH(QString, order);
     const QString key = rowKeyOf(m_year + QStringLiteral("-3"), 3);
     QVERIFY(!key.isEmpty());
     scan.replace(QStringLiteral("{key}"), key);
+    QString error;
+    if (wideKeys())
+        QVERIFY2(builder::seedWideKeyOrder(db(), testing::demoToday(), &error, m_names), qPrintable(error));
+    // An unknown label is no failure: no error, whatever its width.
     const ShopRows rows = st::selectGarmentByRowKey(db(), scan);
+    QVERIFY2(rows.ok(), qPrintable(rows.error()));
     QCOMPARE(rows.size(), count);
-    if (count == 1)
-        QCOMPARE(rows.text(0, 9), m_year + QStringLiteral("-3"));
+    if (count == 0)
+        return;
+    QCOMPARE(rows.text(0, 9), order);
+    // The key found is the one the status buttons store by.
+    const QString found = rows.text(0, QStringLiteral("RowPK"));
+    const ExecResult r = st::updateGarmentStatus(db(), found, true, false, QStringLiteral("ok"));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.rowsAffected, 1);
+    QVERIFY(st::appendStatusLog(db(), found, true, false, QStringLiteral("ok")).ok);
+    QCOMPARE(st::selectGarmentByRowKey(db(), scan).text(0, QStringLiteral("StatusDo")), QStringLiteral("1"));
+    const ShopRows log = db().select(QStringLiteral("select * from velmora.Client"));
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log.text(0, 0), found);
 }
 
 void ShopStatementsTest::orderNumberForLabel()
@@ -302,7 +369,7 @@ void ShopStatementsTest::statusUpdatesTouchOneRow()
     const QString key = rowKeyOf(order, 2);
     const QString other = rowKeyOf(order, 1);
     QVERIFY(!key.isEmpty() && !other.isEmpty());
-    const auto before = testing::tableChecksums(db());
+    const auto before = sums();
     const ShopRows otherBefore = st::selectGarmentByRowKey(db(), other);
 
     const QString note = QStringLiteral("دکمه دوم شل است");
@@ -313,7 +380,7 @@ void ShopStatementsTest::statusUpdatesTouchOneRow()
     QCOMPARE(row.text(0, QStringLiteral("StatusDo")), QStringLiteral("1"));
     QCOMPARE(row.text(0, QStringLiteral("StatusDoBack")), QStringLiteral("0"));
     QCOMPARE(row.text(0, QStringLiteral("StatusDoDescription")), note);
-    QCOMPARE(testing::changedTables(before, testing::tableChecksums(db())), QStringList{"FTR.FactorSellColor"});
+    QCOMPARE(testing::changedTables(before, sums()), QStringList{"FTR.FactorSellColor"});
     const ShopRows otherAfter = st::selectGarmentByRowKey(db(), other);
     for (int c = 0; c < otherBefore.columnCount(); ++c)
         QCOMPARE(otherAfter.value(0, c), otherBefore.value(0, c));
@@ -334,22 +401,22 @@ void ShopStatementsTest::statusUpdatesTouchOneRow()
     QVERIFY(!column(st::selectOrderNumbersByStatus(db(), QStringLiteral("0")), 0).contains(QStringLiteral("1")));
 
     // A key that is no garment row changes nothing and says so.
-    const auto beforeMissing = testing::tableChecksums(db());
+    const auto beforeMissing = sums();
     r = st::updateGarmentStatus(db(), QStringLiteral("999999"), true, false, QStringLiteral("x"));
     QVERIFY(r.ok);
     QCOMPARE(r.rowsAffected, 0);
-    QVERIFY(testing::changedTables(beforeMissing, testing::tableChecksums(db())).isEmpty());
+    QVERIFY(testing::changedTables(beforeMissing, sums()).isEmpty());
 }
 
 void ShopStatementsTest::statusLogAppendsByOrdinal()
 {
     const QString key = rowKeyOf(m_year + QStringLiteral("-8"), 3);
-    const auto before = testing::tableChecksums(db());
+    const auto before = sums();
     ExecResult r = st::appendStatusLog(db(), key, true, false, QStringLiteral("دکمه افتاده"));
     QVERIFY2(r.ok, qPrintable(r.error));
     r = st::appendStatusLog(db(), key, false, true, QString());
     QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(testing::changedTables(before, testing::tableChecksums(db())), QStringList{"velmora.Client"});
+    QCOMPARE(testing::changedTables(before, sums()), QStringList{"velmora.Client"});
 
     const ShopRows log = db().select(QStringLiteral("select * from velmora.Client order by RowID"));
     QCOMPARE(log.size(), 2);
@@ -454,10 +521,10 @@ void ShopStatementsTest::readSetting_data()
     row("no filter", "Setting.BasicSetting", "BusName", "", "", false, "خشکشویی مهتاب");
     row("column name in other case", "Setting.BasicSetting", "modelnumber", "", "", false, "10");
     row("filter column ignored without value", "Setting.BasicSetting", "ModelNumber", "ID", "", false, "10");
-    row("equal filter", "FTR.FactorSells", "CustomerName", "CustomerID", "103", false, "حسین محمدی");
-    row("equal filter, no row", "FTR.FactorSells", "CustomerName", "CustomerID", "9", false, "0");
-    row("like filter", "FTR.FactorSells", "CustomerID", "CustomerPhone", "0912123", true, "101");
-    row("like filter, no row", "FTR.FactorSells", "CustomerID", "CustomerPhone", "7654321", true, "0");
+    row("equal filter", "FTR.FactorSell", "CustomerName", "CustomerID", "103", false, "حسین محمدی");
+    row("equal filter, no row", "FTR.FactorSell", "CustomerName", "CustomerID", "9", false, "0");
+    row("like filter", "FTR.FactorSell", "CustomerID", "CustomerPhone", "0912123", true, "101");
+    row("like filter, no row", "FTR.FactorSell", "CustomerID", "CustomerPhone", "7654321", true, "0");
     row("Boolean setting", "Setting.Factor", "PrintNumber", "", "", false, "False");
 }
 
@@ -498,11 +565,11 @@ void ShopStatementsTest::readSettingRefusesNamesThatAreNotNames()
     QFETCH(QString, table);
     QFETCH(QString, column);
     QFETCH(QString, filterColumn);
-    const auto before = testing::tableChecksums(db());
+    const auto before = sums();
     QString error;
     QVERIFY(!ReadSetting(db(), table, column, filterColumn, QStringLiteral("1"), false, &error).has_value());
     QVERIFY(!error.isEmpty());
-    QVERIFY(testing::changedTables(before, testing::tableChecksums(db())).isEmpty());
+    QVERIFY(testing::changedTables(before, sums()).isEmpty());
 }
 
 void ShopStatementsTest::shopSettings()
@@ -522,9 +589,8 @@ void ShopStatementsTest::shopSettings()
 
 void ShopStatementsTest::shopSettingsOfAnEmptyShop()
 {
-    QString error;
-    auto empty = testing::createShop(m_backend, &error, testing::Content::Empty);
-    QVERIFY2(empty, qPrintable(error));
+    auto empty = shop(testing::Content::Empty);
+    QVERIFY(empty);
     const ShopSettings s = LoadShopSettings(empty->db());
     QCOMPARE(s.BusName, QStringLiteral("0"));  // the title then shows "0"
     QCOMPARE(s.PhoneNumbers, QStringLiteral("0"));
@@ -569,7 +635,7 @@ void ShopStatementsTest::hostileValuesAreData()
     const bool storable = !(m_backend == Backend::PostgreSql && value.contains(QChar(0)));
     const QString key = rowKeyOf(m_year + QStringLiteral("-1"), 1);
     QVERIFY(!key.isEmpty());
-    const auto before = testing::tableChecksums(db());
+    const auto before = sums();
 
     // Reads: nothing found, nothing changed.
     QCOMPARE(st::selectOrderHeader(db(), value).size(), 0);
@@ -587,14 +653,14 @@ void ShopStatementsTest::hostileValuesAreData()
     st::updateGarmentStatus(db(), value, true, true, QStringLiteral("x"));
     st::updateGarmentFlags(db(), value, true, true);
     st::deletePendingNotices(db(), value);
-    QCOMPARE(testing::changedTables(before, testing::tableChecksums(db())), QStringList());
+    QCOMPARE(testing::changedTables(before, sums()), QStringList());
 
     // Writes carrying the value: stored verbatim in the intended row only.
     const ExecResult r = st::updateGarmentStatus(db(), key, false, false, value);
     QCOMPARE(r.ok, storable);
     const ExecResult n = st::appendNoticeRequest(db(), QStringLiteral("09121234567"), value, value.left(10),
                                                  value.left(8), value.left(7));
-    const auto after = testing::tableChecksums(db());
+    const auto after = sums();
     if (!storable) {
         // PostgreSQL text cannot hold NUL: refused whole, nothing half-stored.
         QVERIFY(!n.ok);
@@ -655,7 +721,7 @@ void ShopStatementsTest::actionTransactionKeepsWhatSucceeded()
 void ShopStatementsTest::rolledBackActionStoresNothing()
 {
     const QString key = rowKeyOf(m_year + QStringLiteral("-1"), 1);
-    const auto before = testing::tableChecksums(db());
+    const auto before = sums();
     QVERIFY(db().beginTransaction());
     QVERIFY(db().beginTransaction()); // a nested action joins the open one
     QVERIFY(st::updateGarmentStatus(db(), key, true, false, QStringLiteral("x")).ok);
@@ -664,7 +730,7 @@ void ShopStatementsTest::rolledBackActionStoresNothing()
     QVERIFY(db().inTransaction());
     db().rollbackTransaction();
     QVERIFY(!db().inTransaction());
-    QCOMPARE(testing::changedTables(before, testing::tableChecksums(db())), QStringList());
+    QCOMPARE(testing::changedTables(before, sums()), QStringList());
 }
 
 // Statements are prepared once per connection; each run must bind its own
@@ -715,8 +781,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     int status = 0;
-    for (const Backend backend : {Backend::Sqlite, Backend::PostgreSql}) {
-        ShopStatementsTest test(backend);
+    for (const testing::ShopKind &kind : testing::allShopKinds()) {
+        ShopStatementsTest test(kind);
         status |= QTest::qExec(&test, argc, argv);
     }
     return status;

@@ -2,7 +2,7 @@
 #include "db/shopconnection.h"
 #include "db/shopstatements.h"
 #include "db/testing/testshop.h"
-#include "shopbuilder.h"
+#include "db/testing/shopbuilder.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,5 +1,5 @@
 // Demo and generated shop content.
-#include "shopbuilder.h"
+#include "db/testing/shopbuilder.h"
 
 #include "solarcalendar.h"
 
@@ -179,30 +179,52 @@ QString accountingYear(const QDate &day)
     return solarDate(day).mid(2, 2);
 }
 
+// Where each value goes. The own and the foreign shops hold the same data
+// under other column and table names; the value order here is fixed.
+struct Layout {
+    QString color;
+    QStringList colorColumns;
+    QString service;
+    QStringList serviceColumns;
+    QString payment;
+    QStringList paymentColumns;
+};
+
+QStringList columnList(const char *list)
+{
+    return QString::fromLatin1(list).split(u' ');
+}
+
+const Layout &layout(Names kind)
+{
+    static const Layout own{
+            QStringLiteral("FTR.FactorSellColor"),
+            columnList("RowPK RowID ClothingID ClothingName RowIDColor ColorID ColorName Descriptions FactorNumber "
+                  "FactorID Price Discount StatusDo StatusDoBack StatusDoDescription DeliveryDate"),
+            QStringLiteral("FTR.FactorSellService"),
+            columnList("RowPK FactorID RowIDColor ServiceID ServiceName Price"),
+            QStringLiteral("FTR.FactorSellPayment"),
+            columnList("RowPK FactorID PayDate PayTime Amount PayType")};
+    static const Layout foreign{
+            QStringLiteral("FTR.FactorSellColor"),
+            columnList("RowPK LineSeq ItemRef ItemTitle ShadeLine ShadeRef ShadeTitle Remark InvoiceNo "
+                  "InvoiceKey Tariff Rebate StatusDo StatusDoBack StatusDoDescription PromisedOn"),
+            QStringLiteral("FTR.ItemTreatment"),
+            columnList("TreatmentNo InvoiceKey ShadeLine TreatmentRef TreatmentTitle Fee"),
+            QStringLiteral("FTR.CashReceipt"),
+            columnList("ReceiptNo InvoiceKey PaidOn PaidAt PaidAmount Method")};
+    return kind == Names::Foreign ? foreign : own;
+}
+
 struct Writer {
-    explicit Writer(ShopConnection &db)
+    Writer(ShopConnection &db, Names kind)
         : sell(db, QStringLiteral("FTR.FactorSell"),
-               {QStringLiteral("FactorID"), QStringLiteral("FactorNumber"), QStringLiteral("FactorYear"),
-                QStringLiteral("DateIN"), QStringLiteral("TimeIN"), QStringLiteral("DateOut"),
-                QStringLiteral("TimeOuts"), QStringLiteral("CustomerID"), QStringLiteral("CustomerName"),
-                QStringLiteral("CustomerPhone"), QStringLiteral("CustomerAddress"),
-                QStringLiteral("FactorItem"), QStringLiteral("FactorSum"), QStringLiteral("FactorOff"),
-                QStringLiteral("Descriptions"), QStringLiteral("Clothings"), QStringLiteral("AccountID"),
-                QStringLiteral("StatusOut"), QStringLiteral("StatusDo"), QStringLiteral("Prints"),
-                QStringLiteral("OWOFish")}),
-          color(db, QStringLiteral("FTR.FactorSellColor"),
-                {QStringLiteral("RowPK"), QStringLiteral("RowID"), QStringLiteral("ClothingID"),
-                 QStringLiteral("ClothingName"), QStringLiteral("RowIDColor"), QStringLiteral("ColorID"),
-                 QStringLiteral("ColorName"), QStringLiteral("Descriptions"), QStringLiteral("FactorNumber"),
-                 QStringLiteral("FactorID"), QStringLiteral("Price"), QStringLiteral("Discount"),
-                 QStringLiteral("StatusDo"), QStringLiteral("StatusDoBack"),
-                 QStringLiteral("StatusDoDescription"), QStringLiteral("DeliveryDate")}),
-          service(db, QStringLiteral("FTR.FactorSellService"),
-                  {QStringLiteral("RowPK"), QStringLiteral("FactorID"), QStringLiteral("RowIDColor"),
-                   QStringLiteral("ServiceID"), QStringLiteral("ServiceName"), QStringLiteral("Price")}),
-          payment(db, QStringLiteral("FTR.FactorSellPayment"),
-                  {QStringLiteral("RowPK"), QStringLiteral("FactorID"), QStringLiteral("PayDate"),
-                   QStringLiteral("PayTime"), QStringLiteral("Amount"), QStringLiteral("PayType")})
+               columnList("FactorID FactorNumber FactorYear DateIN TimeIN DateOut TimeOuts CustomerID CustomerName "
+                     "CustomerPhone CustomerAddress FactorItem FactorSum FactorOff Descriptions Clothings "
+                     "AccountID StatusOut StatusDo Prints OWOFish")),
+          color(db, layout(kind).color, layout(kind).colorColumns),
+          service(db, layout(kind).service, layout(kind).serviceColumns),
+          payment(db, layout(kind).payment, layout(kind).paymentColumns)
     {
     }
 
@@ -267,24 +289,26 @@ struct Writer {
     qint64 rowPk = 0, servicePk = 0, paymentPk = 0;
 };
 
-bool seedSettings(ShopConnection &db, QString *error)
+bool seedSettings(ShopConnection &db, QString *error, Names kind)
 {
+    const bool foreign = kind == Names::Foreign;
+    const QString key = foreign ? QStringLiteral("SettingNo") : QStringLiteral("ID");
     const struct {
         QString table;
         QStringList columns;
         QVariantList values;
     } rows[] = {
         {QStringLiteral("Setting.BasicSetting"),
-         {QStringLiteral("ID"), QStringLiteral("BusName"), QStringLiteral("PhoneNumbers"),
-          QStringLiteral("ModelNumber"), QStringLiteral("Address")},
+         {key, QStringLiteral("BusName"), QStringLiteral("PhoneNumbers"), QStringLiteral("ModelNumber"),
+          foreign ? QStringLiteral("Slogan") : QStringLiteral("Address")},
          {1, u8("خشکشویی مهتاب"), u8("۰۲۱-۲۲۳۳۴۴۵۵ ، ۰۹۱۲۳۴۵۶۷۸۹"), 10,
           u8("تهران، خیابان شریعتی، روبروی پارک، پلاک ۲۱۰")}},
         {QStringLiteral("Setting.Factor"),
-         {QStringLiteral("ID"), QStringLiteral("PrintNumber"), QStringLiteral("FactorFooter")},
-         {1, false, u8("از انتخاب شما سپاسگزاریم")}},
+         {key, QStringLiteral("PrintNumber"), foreign ? QStringLiteral("PaperSize") : QStringLiteral("FactorFooter")},
+         {1, false, foreign ? QStringLiteral("A6") : u8("از انتخاب شما سپاسگزاریم")}},
         {QStringLiteral("Setting.SMSIDCaller"),
-         {QStringLiteral("ID"), QStringLiteral("SMSText"), QStringLiteral("SMSTextDetailFlag"),
-          QStringLiteral("SenderNumber")},
+         {key, QStringLiteral("SMSText"), QStringLiteral("SMSTextDetailFlag"),
+          foreign ? QStringLiteral("LineNumber") : QStringLiteral("SenderNumber")},
          {1, u8("مشتری گرامی، لباس های شما آماده تحویل می باشد. خشکشویی مهتاب"), 1,
           QStringLiteral("3000123456")}},
     };
@@ -346,7 +370,7 @@ bool inTransaction(ShopConnection &db, const std::function<bool(QString *)> &wor
 
 } // namespace
 
-bool seedDemo(ShopConnection &db, const QDate &today, QString *error)
+bool seedDemo(ShopConnection &db, const QDate &today, QString *error, Names names)
 {
     const QVector<Customer> customers = {
         {101, u8("علی رضایی"), QStringLiteral("09121234567"), u8(kStreets[0])},
@@ -431,9 +455,9 @@ bool seedDemo(ShopConnection &db, const QDate &today, QString *error)
     return inTransaction(
             db,
             [&](QString *err) {
-                if (!seedSettings(db, err))
+                if (!seedSettings(db, err, names))
                     return false;
-                Writer writer(db);
+                Writer writer(db, names);
                 for (const Order &o : orders) {
                     if (!writer.write(o, customers, today, err))
                         return false;
@@ -444,7 +468,7 @@ bool seedDemo(ShopConnection &db, const QDate &today, QString *error)
 }
 
 bool seedOrders(ShopConnection &db, int orders, const QDate &today, const Progress &progress,
-                QString *error)
+                QString *error, Names names)
 {
     if (orders < 0 || orders > 9999999) {
         *error = QStringLiteral("the number of orders must be between 0 and 9999999");
@@ -476,9 +500,9 @@ bool seedOrders(ShopConnection &db, int orders, const QDate &today, const Progre
     return inTransaction(
             db,
             [&](QString *err) {
-                if (!seedSettings(db, err))
+                if (!seedSettings(db, err, names))
                     return false;
-                Writer writer(db);
+                Writer writer(db, names);
                 for (int n = 1; n <= orders; ++n) {
                     Order o;
                     o.year = year;
@@ -512,6 +536,57 @@ bool seedOrders(ShopConnection &db, int orders, const QDate &today, const Progre
             },
             error)
            && analyze(db, error);
+}
+
+namespace {
+
+// One extra order, written with its keys from `firstKey` on so that it never
+// meets the keys of the demo or generated orders.
+bool seedExtraOrder(ShopConnection &db, const QDate &today, const Order &order, const Customer &customer,
+                    qint64 firstKey, QString *error, Names names)
+{
+    return inTransaction(
+            db,
+            [&](QString *err) {
+                Writer writer(db, names);
+                writer.rowPk = firstKey - 1;
+                writer.servicePk = 900000000;
+                writer.paymentPk = 900000000 + firstKey % 1000;
+                // Two extra orders in one shop must not share service keys.
+                writer.servicePk += (firstKey % 1000) * 100000;
+                return writer.write(order, {customer}, today, err) && writer.flush(err);
+            },
+            error);
+}
+
+} // namespace
+
+bool seedLargeOrder(ShopConnection &db, const QDate &today, int garments, QString *error, Names names)
+{
+    if (garments < 1 || garments > 9999) {
+        *error = QStringLiteral("a large order has 1 to 9999 garments");
+        return false;
+    }
+    Order o;
+    o.year = accountingYear(today);
+    o.number = QString::fromLatin1(kLargeOrderNumber);
+    for (int i = 1; i <= garments; ++i) {
+        Garment g = garment(i % 2 ? "حوله" : "ملحفه", "سفید", i % 3 == 0 ? 1 : 0, 0, {4, 1});
+        g.description = QStringLiteral("#%1").arg(i);
+        o.garments << g;
+    }
+    const Customer hotel{700, u8("هتل پارس"), QStringLiteral("09350000000"), u8(kStreets[0])};
+    return seedExtraOrder(db, today, o, hotel, 800000001, error, names);
+}
+
+bool seedWideKeyOrder(ShopConnection &db, const QDate &today, QString *error, Names names)
+{
+    Order o;
+    o.year = accountingYear(today);
+    o.number = QString::fromLatin1(kWideKeyOrderNumber);
+    o.garments << garment("کت", "مشکی", 0, 0, {0, 1});
+    const Customer customer{701, u8("کاوه یزدانی"), QStringLiteral("09129990011"), QString()};
+    return seedExtraOrder(db, today, o, customer, kWideGarmentKey, error, names);
 }
 
 } // namespace shopdb::builder

@@ -1,4 +1,4 @@
-#include "shopbuilder.h"
+#include "db/testing/shopbuilder.h"
 
 #include "solarcalendar.h"
 
@@ -18,12 +18,14 @@ namespace shopdb::builder {
 
 namespace {
 
-QString resourceFor(Backend backend)
+QString resourceFor(Backend backend, Names names)
 {
+    const QString folder = names == Names::Foreign ? QStringLiteral(":/shopdb/schema/foreign/")
+                                                   : QStringLiteral(":/shopdb/schema/");
     switch (backend) {
-    case Backend::Sqlite: return QStringLiteral(":/shopdb/schema/sqlite.sql");
-    case Backend::PostgreSql: return QStringLiteral(":/shopdb/schema/postgresql.sql");
-    case Backend::SqlServer: return QStringLiteral(":/shopdb/schema/sqlserver.sql");
+    case Backend::Sqlite: return folder + QStringLiteral("sqlite.sql");
+    case Backend::PostgreSql: return folder + QStringLiteral("postgresql.sql");
+    case Backend::SqlServer: return folder + QStringLiteral("sqlserver.sql");
     }
     return {};
 }
@@ -107,9 +109,9 @@ QStringList sqliteFiles(const QString &folder)
 
 } // namespace
 
-QStringList schemaStatements(Backend backend)
+QStringList schemaStatements(Backend backend, Names names)
 {
-    QFile file(resourceFor(backend));
+    QFile file(resourceFor(backend, names));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QStringList statements;
@@ -229,11 +231,13 @@ bool dropTarget(const ConnectionConfig &config, QString *error)
                        error);
 }
 
-bool createSchema(ShopConnection &db, QString *error)
+bool createSchema(ShopConnection &db, QString *error, Names names)
 {
-    const QStringList statements = schemaStatements(db.backend());
+    const QStringList statements = schemaStatements(db.backend(), names);
     if (statements.isEmpty()) {
-        *error = QStringLiteral("the schema script for %1 is missing").arg(backendName(db.backend()));
+        *error = QStringLiteral("there is no %1schema script for %2")
+                         .arg(names == Names::Foreign ? QStringLiteral("foreign-names ") : QString(),
+                              backendName(db.backend()));
         return false;
     }
     for (const QString &sql : statements) {
@@ -244,6 +248,17 @@ bool createSchema(ShopConnection &db, QString *error)
         }
     }
     return true;
+}
+
+QStringList tables(Names names)
+{
+    const QStringList common = {QStringLiteral("FTR.FactorSell"),       QStringLiteral("FTR.FactorSellColor"),
+                                QStringLiteral("sms.RequestSendSMS"),    QStringLiteral("sms.SMSBox"),
+                                QStringLiteral("Setting.BasicSetting"),  QStringLiteral("Setting.Factor"),
+                                QStringLiteral("Setting.SMSIDCaller"),   QStringLiteral("velmora.Client")};
+    if (names == Names::Foreign)
+        return common + QStringList{QStringLiteral("FTR.ItemTreatment"), QStringLiteral("FTR.CashReceipt")};
+    return common + QStringList{QStringLiteral("FTR.FactorSellService"), QStringLiteral("FTR.FactorSellPayment")};
 }
 
 } // namespace shopdb::builder
