@@ -150,14 +150,17 @@ QString queueProblem(const QString &printer)
 
 std::optional<QString> mediaFor(const QString &printer, const QSizeF &sizeMm)
 {
-    const QString custom = QStringLiteral("Custom.%1x%2mm").arg(number(sizeMm.width()), number(sizeMm.height()));
+    const double w = sizeMm.width() * kPointsPerMm;
+    const double h = sizeMm.height() * kPointsPerMm;
+    // In points, the unit of the driver: CUPS' filters cut a custom size to
+    // whole points, and 98.425 mm (5580 twips) would come out as 278.99 and
+    // so 278 pt instead of 279.
+    const QString custom = QStringLiteral("Custom.%1x%2").arg(number(w), number(h));
     const Ppd p(printer);
     // A queue without a driver file (a raw or driverless queue) is told the
     // size and decides itself.
     if (!p.ppd)
         return custom;
-    const double w = sizeMm.width() * kPointsPerMm;
-    const double h = sizeMm.height() * kPointsPerMm;
     if (const ppd_size_t *s = presetWithin(p.ppd, w, h, kExactPoints))
         return QString::fromUtf8(s->name);
     if (p.ppd->variable_sizes && w >= p.ppd->custom_min[0] && w <= p.ppd->custom_max[0]

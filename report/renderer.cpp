@@ -52,6 +52,21 @@ QStringList paragraphs(const QString &text)
     return t.split(QLatin1Char('\n'));
 }
 
+/// Phone numbers and dates read left to right in Persian text too. In a
+/// line with Persian letters the bidirectional algorithm turns digits into
+/// Arabic numbers, around which a hyphen is no separator, so "021-44556677"
+/// after a Persian shop name would show as "44556677-021". Each such run is
+/// isolated left to right.
+QString isolateNumberRuns(const QString &text)
+{
+    static const QRegularExpression run(QStringLiteral("([0-9\\x{06F0}-\\x{06F9}]+(?:[-/.][0-9\\x{06F0}-\\x{06F9}]+)+)"));
+    if (!text.contains(run))
+        return text;
+    QString out = text;
+    out.replace(run, QString(QChar(0x2066)) + QStringLiteral("\\1") + QChar(0x2069));
+    return out;
+}
+
 Qt::LayoutDirection layoutDirection(const TextObject &o, const QString &text)
 {
     switch (o.direction) {
@@ -78,7 +93,7 @@ void layoutText(LaidOutText &out, const QString &text, const QFont &font, const 
     double top = 0;
     const QStringList paras = paragraphs(text);
     for (int p = 0; p < paras.size(); ++p) {
-        auto layout = std::make_unique<QTextLayout>(paras.at(p), font);
+        auto layout = std::make_unique<QTextLayout>(isolateNumberRuns(paras.at(p)), font);
         QTextOption opt;
         const Qt::Alignment h = o.hAlign == HAlign::Centre ? Qt::AlignHCenter
                               : o.hAlign == HAlign::Right  ? Qt::AlignRight : Qt::AlignLeft;

@@ -87,14 +87,50 @@ QString LabelQueue::waitForOutput(int timeoutMs)
     return {};
 }
 
-QSizeF pageSizeMm(const QString &pdf)
+QSizeF pageSizePoints(const QString &pdf)
 {
     const QString info = run(QStringLiteral("pdfinfo"), {pdf});
     static const QRegularExpression size(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
     const auto m = size.match(info);
     if (!m.hasMatch())
         return {};
-    return {m.captured(1).toDouble() * 25.4 / 72.0, m.captured(2).toDouble() * 25.4 / 72.0};
+    return {m.captured(1).toDouble(), m.captured(2).toDouble()};
+}
+
+QSizeF pageSizeMm(const QString &pdf)
+{
+    return pageSizePoints(pdf) * (25.4 / 72.0);
+}
+
+namespace {
+QString oneBlank(const QString &text)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return foldPersian(text).replace(blanks, QStringLiteral(" ")).trimmed();
+}
+} // namespace
+
+QStringList pdfLines(const QString &pdf)
+{
+    QStringList lines;
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QString l = oneBlank(line);
+        if (!l.isEmpty())
+            lines << l;
+    }
+    return lines;
+}
+
+int indexOfLine(const QStringList &lines, const QString &text)
+{
+    // pdftotext puts the blanks around a colon of Persian text on either
+    // side; the characters and their order are what counts.
+    const QString want = oneBlank(text).remove(QLatin1Char(' '));
+    for (int i = 0; i < lines.size(); ++i)
+        if (QString(lines.at(i)).remove(QLatin1Char(' ')).contains(want))
+            return i;
+    return -1;
 }
 
 int pageCount(const QString &pdf)

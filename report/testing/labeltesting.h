@@ -50,7 +50,14 @@ private:
 
 /// Size of the first page in millimetres (pdfinfo).
 QSizeF pageSizeMm(const QString &pdf);
+/// Size of the first page in points, as the file gives it.
+QSizeF pageSizePoints(const QString &pdf);
 int pageCount(const QString &pdf);
+/// The non-empty lines of `pdftotext -layout`, folded (foldPersian) and with
+/// runs of blanks made one.
+QStringList pdfLines(const QString &pdf);
+/// The first of `lines` that holds `text` (folded the same way), or -1.
+int indexOfLine(const QStringList &lines, const QString &text);
 /// The text of a PDF with Arabic presentation forms folded to letters and
 /// yeh/kaf written the one way, so Persian texts compare reliably.
 QString pdfText(const QString &pdf);

@@ -96,52 +96,79 @@ private slots:
         QVERIFY(!numberLabelReport(4, order(QStringLiteral("1234"), 5), ShopText{}));
     }
 
-    void printsNumberLabels_data()
+    // Every model with a Persian and a Latin shop: each line the design
+    // puts on the label is printed, whole and in its order, the phone's
+    // digits as written, on a page of the design's exact size.
+    void printsEveryLineOfEveryModel_data()
     {
         QTest::addColumn<int>("model");
+        QTest::addColumn<QString>("busName");
+        QTest::addColumn<QString>("phones");
         QTest::addColumn<QSizeF>("twips");
-        QTest::addColumn<QStringList>("texts");
-        // Words a PDF reader gives back reliably; the picture comparison
-        // below covers the rest.
-        const QStringList phones{QStringLiteral("021"), QStringLiteral("22334455")};
-        QTest::newRow("dtrNumber") << 0 << QSizeF(4530, 2850) << QStringList{"1234", QStringLiteral("نمونه")} + phones;
-        QTest::newRow("dtrNumber1") << 1 << QSizeF(5580, 2670) << QStringList{"1234", kCustomer, QStringLiteral("نام مشترک :")} + phones;
-        // At 20.25 pt the shop's name and phones take a line of their own
-        // each, and the design's box has room for two lines only.
-        QTest::newRow("dtrNumber2") << 2 << QSizeF(5460, 3390) << QStringList{"1234", kCustomer, "A", QStringLiteral("نمونه")};
-        QTest::newRow("dtrNumber3") << 3 << QSizeF(2145, 1125) << QStringList{"1234", QStringLiteral("5"), QStringLiteral("عدد"), QStringLiteral("تعداد کل :")};
+        QTest::addColumn<QStringList>("lines");  // top to bottom, each a line of its own
+        const QList<QSizeF> sizes{{4530, 2850}, {5580, 2670}, {5460, 3390}, {2145, 1125}};
+        const QString persianShop = QStringLiteral("خشکشويي نيلوفر");
+        const QString latinShop = QStringLiteral("Nilufar Cleaners");
+        const QString phone = QStringLiteral("021-44556677");
+        for (int model = 0; model <= 3; ++model) {
+            for (const QString &shopName : {persianShop, latinShop}) {
+                QStringList lines;
+                if (model <= 1)
+                    lines << shopName << phone;
+                else if (shopName == persianShop)
+                    lines << QStringLiteral("مشترک : ") + kCustomer << shopName + QLatin1Char(' ') + phone;
+                else  // a right-to-left line: the Latin name is read first, at the right
+                    lines << QStringLiteral("مشترک : ") + kCustomer << phone + QLatin1Char(' ') + shopName;
+                QTest::addRow("model %d, %s shop", model, shopName == persianShop ? "Persian" : "Latin")
+                        << model << shopName << phone << sizes.at(model) << lines;
+            }
+        }
     }
-    void printsNumberLabels()
+    void printsEveryLineOfEveryModel()
     {
         QFETCH(int, model);
+        QFETCH(QString, busName);
+        QFETCH(QString, phones);
         QFETCH(QSizeF, twips);
-        QFETCH(QStringList, texts);
+        QFETCH(QStringList, lines);
         LABELS_REQUIRE_QUEUE(*m_queue);
         LabelPrinter printer(*m_db);
         printer.setPrinterName(m_queue->name());
         m_queue->clear();
-        const auto result = printer.print(model, order(QStringLiteral("1234"), 5), ShopText{kShopName, kPhones});
+        const ShopText shopText{busName, phones};
+        const auto result = printer.print(model, order(QStringLiteral("1234"), 5), shopText);
         QVERIFY2(result.ok, qPrintable(result.detail));
         QCOMPARE(result.sheets, 1);
         const QString pdf = m_queue->waitForOutput();
         QVERIFY2(!pdf.isEmpty(), "the queue printed nothing");
         QCOMPARE(labeltesting::pageCount(pdf), 1);
-        const QSizeF mm = labeltesting::pageSizeMm(pdf);
-        QVERIFY2(qAbs(mm.width() - twips.width() * 25.4 / 1440) < 0.4 && qAbs(mm.height() - twips.height() * 25.4 / 1440) < 0.4,
-                 qPrintable(QStringLiteral("%1 x %2 mm").arg(mm.width()).arg(mm.height())));
+        // The document is sent at the exact size (the engine's tests check it
+        // to the thousandth of a point); CUPS' pdftopdf writes custom sizes
+        // in whole points, cut (279 pt from 278.99...), never larger.
+        const QSizeF pt = labeltesting::pageSizePoints(pdf);
+        const QSizeF short_ = twips / 20 - pt;
+        QVERIFY2(short_.width() > -0.01 && short_.width() <= 1.001 && short_.height() > -0.01 && short_.height() <= 1.001,
+                 qPrintable(QStringLiteral("%1 x %2 pt").arg(pt.width()).arg(pt.height())));
+
+        const QStringList printedLines = labeltesting::pdfLines(pdf);
+        int previous = -1;
+        for (const QString &line : lines) {
+            const int at = labeltesting::indexOfLine(printedLines, line);
+            QVERIFY2(at >= 0, qPrintable(QStringLiteral("\"%1\" is not a line of:\n%2").arg(line, printedLines.join(QLatin1Char('\n')))));
+            QVERIFY2(at > previous, qPrintable(QStringLiteral("\"%1\" out of order in:\n%2").arg(line, printedLines.join(QLatin1Char('\n')))));
+            previous = at;
+        }
+        QVERIFY(labeltesting::indexOfLine(printedLines, QStringLiteral("1234")) >= 0);
+
         // The printed label is the engine's own drawing: same size, same
         // place, not scaled or moved by the driver.
-        const QImage printed = labeltesting::pdfPage(pdf, 150);
+        const QImage printed = labeltesting::pdfPage(pdf, 200);
         report::DataSet data(QString(), {QStringLiteral("FactorNumber")});
         data.appendRow({QStringLiteral("1234")});
-        const QImage drawn = report::renderImages(*numberLabelReport(model, order(QStringLiteral("1234"), 5), ShopText{kShopName, kPhones}), &data, 150).first();
+        const QImage drawn = report::renderImages(*numberLabelReport(model, order(QStringLiteral("1234"), 5), shopText), &data, 200).first();
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).remove(QLatin1Char(',')).replace(QLatin1Char(' '), QLatin1Char('-')).toLower();
+        printed.save(qEnvironmentVariable("SHOP_BINARY_DIR") + QStringLiteral("/testhome/tst_labelprintaction/number-label-%1.png").arg(tag));
         const double difference = labeltesting::inkDifference(printed, drawn);
-        const QString artifacts = qEnvironmentVariable("SHOP_BINARY_DIR") + QStringLiteral("/testhome/tst_labelprintaction/");
-        printed.save(artifacts + QStringLiteral("printed-model%1.png").arg(model));
-        drawn.save(artifacts + QStringLiteral("drawn-model%1.png").arg(model));
-        const QString text = labeltesting::pdfText(pdf);
-        for (const QString &t : texts)
-            QVERIFY2(text.contains(labeltesting::foldPersian(t)), qPrintable(t + QStringLiteral(" missing in: ") + text));
         QVERIFY2(difference < 0.02, qPrintable(QStringLiteral("printed label differs from the drawing by %1").arg(difference)));
     }
 
