@@ -32,6 +32,8 @@ QString NaiveStation::literal(const QVariant &value) const
 NaiveStation::Rows NaiveStation::select(const QString &sql, QStringList *columnNames)
 {
     QSqlQuery query(m_db);
+    // Money as the server writes it: a double would print 600000 as "6e+05".
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     Rows rows;
     if (!query.exec(sql)) {
         m_error = query.lastError().text();
