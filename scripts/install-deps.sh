@@ -11,6 +11,8 @@ packages=(
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libqt6opengl6-dev libgl-dev
   # databases
   sqlite3 postgresql unixodbc-dev tdsodbc odbc-postgresql
+  # the benchmark's floor talks to the databases through their C libraries
+  libsqlite3-dev libpq-dev
   # printing
   cups cups-client cups-bsd cups-ipp-utils cups-filters libcups2-dev ghostscript poppler-utils dbus-daemon
   # fonts
@@ -19,6 +21,8 @@ packages=(
   xvfb xauth x11-apps imagemagick xdotool
   # the Debian package: its build, manual pages and check
   dpkg-dev help2man lintian
+  # the crash suite kills a process at its first write to a given file
+  strace
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
 )
