@@ -29,8 +29,14 @@ run: build
 test: build
 	@scripts/run-tests.sh $(abspath $(BUILD)) $(RUNDIR)
 
+# make bench [SIZE=1000000]: figures into $(BUILD)/run/bench only;
+# make bench-docs copies the latest ones into docs/performance.md.
+SIZE       ?= 200000
 bench: build
-	@scripts/run-bench.sh $(abspath $(BUILD)) $(RUNDIR)
+	@BENCH_ORDERS=$(SIZE) scripts/run-bench.sh $(abspath $(BUILD)) $(RUNDIR)
+
+bench-docs:
+	@scripts/run-bench.sh --docs $(abspath $(BUILD)) $(RUNDIR)
 
 # The Debian package, into $(BUILD)/packages.
 package: build
