@@ -8,6 +8,11 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 SANITIZE   ?= OFF
 JOBS       ?= $(shell nproc)
+# The package (`make package`) wants Debian's layout, which the /usr prefix
+# gives: multiarch library folder, no run paths. For an installation of its
+# own elsewhere, configure with PREFIX=DIR: the programs then carry a run
+# path to DIR's libraries.
+PREFIX     ?= /usr
 RUNDIR     := $(abspath $(BUILD))/run
 DEMO       := $(abspath .run/demo)
 
@@ -18,6 +23,7 @@ deps:
 
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	    -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
 	    -DSHOP_WERROR=ON -DSHOP_SANITIZE=$(SANITIZE) >/dev/null
 
 build: configure
