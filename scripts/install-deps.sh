@@ -15,6 +15,8 @@ packages=(
   libsqlite3-dev libpq-dev
   # printing
   cups cups-client cups-bsd cups-ipp-utils cups-filters libcups2-dev ghostscript poppler-utils dbus-daemon
+  # a PostScript office driver with free paper sizes, for the label tests
+  foomatic-db-compressed-ppds
   # fonts
   fonts-farsiweb fonts-noto-core
   # displays and screenshots
