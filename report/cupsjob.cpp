@@ -195,11 +195,13 @@ Outcome submitPdf(const QString &printer, const QString &pdfPath, const QString 
         const auto s = jobState(out.jobId);
         if (s && s->state == IPP_JSTATE_COMPLETED)
             break;
-        if (s && (s->state == IPP_JSTATE_CANCELED || s->state == IPP_JSTATE_ABORTED)) {
-            out.error = QStringLiteral("The printer \"%1\" %2 the job%3.")
-                                .arg(printer, s->state == IPP_JSTATE_ABORTED ? QStringLiteral("aborted")
-                                                                             : QStringLiteral("cancelled"),
-                                     why(*s));
+        // A stopped job waits for someone to restart it at the server: for
+        // the clerk it did not print, as much as an aborted one.
+        if (s && (s->state == IPP_JSTATE_CANCELED || s->state == IPP_JSTATE_ABORTED || s->state == IPP_JSTATE_STOPPED)) {
+            const QString what = s->state == IPP_JSTATE_ABORTED   ? QStringLiteral("aborted")
+                               : s->state == IPP_JSTATE_STOPPED   ? QStringLiteral("stopped")
+                                                                  : QStringLiteral("cancelled");
+            out.error = QStringLiteral("The printer \"%1\" %2 the job%3.").arg(printer, what, why(*s));
             return out;
         }
         if (deadline.hasExpired()) {

@@ -58,7 +58,7 @@ LabelQueue::LabelQueue(const QString &name, const QString &driver) : m_name(name
     bool ok = false;
     const QString out = run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"),
                                                         QStringLiteral("-v"), QStringLiteral("file://") + m_output,
-                                                        driver.startsWith(QLatin1String("drv:")) ? QStringLiteral("-m") : QStringLiteral("-P"),
+                                                        driver.isEmpty() || driver.startsWith(QLatin1Char('/')) ? QStringLiteral("-P") : QStringLiteral("-m"),
                                                         driver.isEmpty() ? ppdPath() : driver}, &ok);
     if (!ok)
         m_error = QStringLiteral("lpadmin could not add the queue %1: %2").arg(name, out.trimmed());

@@ -14,7 +14,8 @@ namespace labeltesting {
 class LabelQueue
 {
 public:
-    /// `driver`: a PPD file, or "drv:///..." for one of CUPS' own; the
+    /// `driver`: a PPD file (an absolute path), or a driver CUPS lists
+    /// (`lpinfo -m`: "drv:///...", "foomatic-db-compressed-ppds:..."); the
     /// project's label printer (any paper size, keeps PDF) by default.
     explicit LabelQueue(const QString &name, const QString &driver = {});
     ~LabelQueue();
