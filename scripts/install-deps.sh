@@ -15,6 +15,9 @@ packages=(
   libsqlite3-dev libpq-dev
   # printing
   cups cups-client cups-bsd cups-ipp-utils cups-filters libcups2-dev ghostscript poppler-utils dbus-daemon
+  # driver files the printer list is tested on (its corpus)
+  openprinting-ppds printer-driver-hpcups printer-driver-brlaser
+  printer-driver-splix printer-driver-ptouch printer-driver-dymo
   # a PostScript office driver with free paper sizes, for the label tests
   foomatic-db-compressed-ppds
   # fonts
