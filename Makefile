@@ -16,7 +16,7 @@ PREFIX     ?= /usr
 RUNDIR     := $(abspath $(BUILD))/run
 DEMO       := $(abspath .run/demo)
 
-.PHONY: run test build deps configure bench fuzz package clean
+.PHONY: run test build deps configure bench fuzz package clean corpus
 
 deps:
 	@scripts/install-deps.sh
@@ -48,6 +48,10 @@ bench-docs:
 package: build
 	@cmake --build $(BUILD) --target package-extras
 	@cd $(BUILD) && cpack -G DEB
+
+# The printer list on every driver file of its corpus (a quarter of an hour).
+corpus: build
+	@controls/printerlist/corpus/run-corpus.sh $(abspath $(BUILD))
 
 fuzz: deps
 	@scripts/run-fuzz.sh $(abspath $(BUILD))-fuzz
