@@ -57,7 +57,7 @@ StationRig::~StationRig() = default;
 
 std::unique_ptr<station::frmClient> StationRig::startStation(QString *error)
 {
-    auto w = std::make_unique<station::frmClient>(programFolder());
+    auto w = std::make_unique<station::frmClient>(programFolder(), m_clock);
     if (!w->startUp(error))
         return nullptr;
     w->setScreenSizeOverride(QSize(1024, 768));
@@ -68,7 +68,6 @@ std::unique_ptr<station::frmClient> StationRig::startStation(QString *error)
         return nullptr;
     }
     w->activateWindow();
-    w->txtAccountingYear->setText(demoYear());
     return w;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include "db/testing/testshop.h"
+#include "shopclock.h"
+#include "windowparts.h"
 
 #include <QMap>
 #include <QString>
@@ -13,6 +15,9 @@ namespace station { class frmClient; }
 // A demo shop, a program folder that reaches it and stations started on it:
 // what a shop's counter looks like, for the suites that attack it.
 namespace reliability {
+
+// The window's parts by object name.
+using namespace stationtest;
 
 /// The registry key the rig's program folder names in "RegAddress.inf".
 QString registryKey();
@@ -40,9 +45,12 @@ public:
     /// The rig's own connection: reads what the stations stored.
     shopdb::ShopConnection &db() { return m_shop->db(); }
     QString programFolder() const { return m_program.path(); }
+    /// The stations' clock: the demo shop's "today", as the tests set it.
+    shop::FixedClock &clock() { return m_clock; }
 
-    /// Starts a station as the program does, shown at 1024 x 768, with the
-    /// year box on the demo year. nullptr with *error when it does not start.
+    /// Starts a station as the program does, shown at 1024 x 768, on the
+    /// rig's clock (the demo shop's "today"). nullptr with *error when it
+    /// does not start.
     std::unique_ptr<station::frmClient> startStation(QString *error);
 
     /// Every garment row by row key.
@@ -57,6 +65,7 @@ private:
     std::unique_ptr<shopdb::testing::TestShop> m_shop;
     QTemporaryDir m_program;
     QMap<int, GarmentState> m_original;
+    shop::FixedClock m_clock{QDateTime(shopdb::testing::demoToday(), QTime(11, 0))};
 };
 
 /// Types text as a keyboard or a scanner does: one key press per character

@@ -143,63 +143,63 @@ void TestConnectionLoss::serverStopsMidShift()
     w->station()->setPrintAction([](const station::PrintRequest &) {});
     showNumber(*w, QStringLiteral("1"));
     QCOMPARE(w->station()->garmentCount(), 3);
-    const int rowPK = w->btnStatus[1]->property("Tag").toInt();
+    const int rowPK = statusButton(*w, 1)->property("Tag").toInt();
     const QStringList listBefore = w->filterModel()->stringList();
     QVERIFY(!listBefore.isEmpty());
 
     QVERIFY2(server.stop(&error), qPrintable(error));
 
     // Marking a garment: not stored, so not shown as done.
-    click(w->btnStatus[1]);
-    QVERIFY(w->lblError->isVisible());
-    QVERIFY(!w->lblError->text().isEmpty());
-    QVERIFY2(!w->btnStatus[1]->Selected(), "a mark that was not stored is not shown");
+    click(statusButton(*w, 1));
+    QVERIFY(errorLine(*w)->isVisible());
+    QVERIFY(!errorLine(*w)->text().isEmpty());
+    QVERIFY2(!statusButton(*w, 1)->Selected(), "a mark that was not stored is not shown");
     QVERIFY(!w->station()->row(1).done);
     const QString shots = qEnvironmentVariable("SHOP_BINARY_DIR") + QStringLiteral("/screenshots");
     QDir().mkpath(shots);
     QVERIFY(w->grab().save(shots + QStringLiteral("/station-server-down.png")));
-    QCOMPARE(w->lblCount->text(), QStringLiteral(u"0 از 3 آماده مي باشد. "));
+    QCOMPARE(countLine(*w)->text(), QStringLiteral(u"0 از 3 آماده مي باشد. "));
 
     // A note with the returned mark: the same.
-    w->txtDescription[2]->setText(QStringLiteral("lost?"));
-    w->lblError->hide();
-    click(w->btnStatusBack[2]);
-    QVERIFY(w->lblError->isVisible());
-    QVERIFY(!w->btnStatusBack[2]->Selected());
+    noteBox(*w, 2)->setText(QStringLiteral("lost?"));
+    errorLine(*w)->hide();
+    click(returnedButton(*w, 2));
+    QVERIFY(errorLine(*w)->isVisible());
+    QVERIFY(!returnedButton(*w, 2)->Selected());
 
     // All items: none shown done.
-    w->lblError->hide();
-    click(w->btnStatus[0]);
-    QVERIFY(w->lblError->isVisible());
+    errorLine(*w)->hide();
+    click(statusButton(*w, 0));
+    QVERIFY(errorLine(*w)->isVisible());
     for (int i = 1; i <= 3; ++i)
-        QVERIFY2(!w->btnStatus[i]->Selected(), qPrintable(QString::number(i)));
+        QVERIFY2(!statusButton(*w, i)->Selected(), qPrintable(QString::number(i)));
 
     // A filter keeps the list it had; another order cannot be shown.
-    w->lblError->hide();
-    click(w->btnFilter[2]);
-    QVERIFY(w->lblError->isVisible());
+    errorLine(*w)->hide();
+    click(filterButton(*w, 2));
+    QVERIFY(errorLine(*w)->isVisible());
     QCOMPARE(w->filterModel()->stringList(), listBefore);
-    w->lblError->hide();
+    errorLine(*w)->hide();
     showNumber(*w, QStringLiteral("2"));
-    QVERIFY(w->lblError->isVisible());
+    QVERIFY(errorLine(*w)->isVisible());
     QCOMPARE(w->garmentModel()->rowCount(), 0);
 
     // A scan finds nothing and marks nothing, and the window is still there.
-    w->chkBarcode->setChecked(true);
-    w->lblError->hide();
+    barcodeBox(*w)->setChecked(true);
+    errorLine(*w)->hide();
     showNumber(*w, QString::number(rowPK));
-    QVERIFY(w->lblError->isVisible());
+    QVERIFY(errorLine(*w)->isVisible());
     QVERIFY(w->isVisible());
-    w->chkBarcode->setChecked(false);
+    barcodeBox(*w)->setChecked(false);
 
     // The server returns; the next action reconnects and works.
     QVERIFY2(server.start(&error), qPrintable(error));
     showNumber(*w, QStringLiteral("1"));
     QVERIFY2(w->station()->orderShown(), "the first action after the outage loads the order");
     QCOMPARE(w->station()->garmentCount(), 3);
-    QVERIFY(!w->btnStatus[1]->Selected());
-    click(w->btnStatus[1]);
-    QVERIFY(w->btnStatus[1]->Selected());
+    QVERIFY(!statusButton(*w, 1)->Selected());
+    click(statusButton(*w, 1));
+    QVERIFY(statusButton(*w, 1)->Selected());
 
     rig->db().close();
     QVERIFY2(rig->db().open(), qPrintable(rig->db().lastError()));
@@ -208,7 +208,7 @@ void TestConnectionLoss::serverStopsMidShift()
     // Only the stored action was logged; nothing from the outage.
     QCOMPARE(rig->rows(QStringLiteral("SELECT RowPK, StatusDo, StatusDoBack FROM velmora.Client")), Rows({{rowPK, 1, 0}}));
     QCOMPARE(count(*rig, QStringLiteral("SELECT COUNT(*) FROM sms.RequestSendSMS WHERE FactorID = '1'")), 0);
-    QCOMPARE(w->lblCount->text(), QStringLiteral(u"1 از 3 آماده مي باشد. "));
+    QCOMPARE(countLine(*w)->text(), QStringLiteral(u"1 از 3 آماده مي باشد. "));
     w.reset();
     rig.reset();
 }
@@ -231,23 +231,23 @@ void TestConnectionLoss::serverRestartsWhileIdle()
     QVERIFY2(w, qPrintable(error));
     showNumber(*w, QStringLiteral("1"));
     QCOMPARE(w->station()->garmentCount(), 3);
-    const int rowPK = w->btnStatus[1]->property("Tag").toInt();
+    const int rowPK = statusButton(*w, 1)->property("Tag").toInt();
 
     QVERIFY2(server.stop(&error), qPrintable(error));
     QVERIFY2(server.start(&error), qPrintable(error));
 
-    click(w->btnStatus[1]);
-    const bool stored = w->btnStatus[1]->Selected();
+    click(statusButton(*w, 1));
+    const bool stored = statusButton(*w, 1)->Selected();
     if (!stored) {
         // The press failed and said so; it must not have claimed the mark,
         // and the press after it must work.
-        QVERIFY(w->lblError->isVisible());
-        click(w->btnStatus[1]);
+        QVERIFY(errorLine(*w)->isVisible());
+        click(statusButton(*w, 1));
     }
     rig->db().close();
     QVERIFY2(rig->db().open(), qPrintable(rig->db().lastError()));
     QCOMPARE(rig->rows(QStringLiteral("SELECT StatusDo FROM FTR.FactorSellColor WHERE RowPK = ?"), {rowPK}), Rows({{1}}));
-    QVERIFY(w->btnStatus[1]->Selected());
+    QVERIFY(statusButton(*w, 1)->Selected());
     QVERIFY2(stored, "the first press after a restart is stored");
     w.reset();
     rig.reset();
@@ -265,7 +265,7 @@ void TestConnectionLoss::sqliteFolderUnreachable()
     QVERIFY2(w, qPrintable(error));
     showNumber(*w, QStringLiteral("1"));
     QCOMPARE(w->station()->garmentCount(), 3);
-    const int rowPK = w->btnStatus[1]->property("Tag").toInt();
+    const int rowPK = statusButton(*w, 1)->property("Tag").toInt();
     const int logs = count(*rig, QStringLiteral("SELECT COUNT(*) FROM velmora.Client"));
     const int requests = count(*rig, QStringLiteral("SELECT COUNT(*) FROM sms.RequestSendSMS"));
     rig->db().close();
@@ -275,14 +275,14 @@ void TestConnectionLoss::sqliteFolderUnreachable()
     QVERIFY(QDir().rename(folder, away));
     w->connection()->close();
 
-    click(w->btnStatus[1]);
-    QVERIFY(w->lblError->isVisible());
-    QVERIFY(!w->lblError->text().isEmpty());
-    QVERIFY2(!w->btnStatus[1]->Selected(), "a mark that was not stored is not shown");
-    QCOMPARE(w->lblCount->text(), QStringLiteral(u"0 از 3 آماده مي باشد. "));
-    w->lblError->hide();
+    click(statusButton(*w, 1));
+    QVERIFY(errorLine(*w)->isVisible());
+    QVERIFY(!errorLine(*w)->text().isEmpty());
+    QVERIFY2(!statusButton(*w, 1)->Selected(), "a mark that was not stored is not shown");
+    QCOMPARE(countLine(*w)->text(), QStringLiteral(u"0 از 3 آماده مي باشد. "));
+    errorLine(*w)->hide();
     showNumber(*w, QStringLiteral("2"));
-    QVERIFY(w->lblError->isVisible());
+    QVERIFY(errorLine(*w)->isVisible());
     QCOMPARE(w->garmentModel()->rowCount(), 0);
     // The station never makes an empty shop where the folder was.
     QVERIFY(!QFileInfo::exists(folder));
@@ -291,9 +291,9 @@ void TestConnectionLoss::sqliteFolderUnreachable()
     QVERIFY(QDir().rename(away, folder));
     showNumber(*w, QStringLiteral("1"));
     QVERIFY2(w->station()->orderShown(), "the first action after the outage loads the order");
-    QVERIFY(!w->btnStatus[1]->Selected());
-    click(w->btnStatus[1]);
-    QVERIFY(w->btnStatus[1]->Selected());
+    QVERIFY(!statusButton(*w, 1)->Selected());
+    click(statusButton(*w, 1));
+    QVERIFY(statusButton(*w, 1)->Selected());
 
     QVERIFY2(rig->db().open(), qPrintable(rig->db().lastError()));
     QCOMPARE(rig->rows(QStringLiteral("SELECT StatusDo FROM FTR.FactorSellColor WHERE RowPK = ?"), {rowPK}), Rows({{1}}));
@@ -328,33 +328,33 @@ void TestConnectionLoss::twoStationsOneOrder()
     showNumber(*b, QStringLiteral("1"));
     QCOMPARE(a->station()->garmentCount(), 3);
     QCOMPARE(b->station()->garmentCount(), 3);
-    QCOMPARE(a->btnStatus.size(), size_t(4));
-    const int rowPK = a->btnStatus[1]->property("Tag").toInt();
+    QCOMPARE(size_t(a->panelRowCount()), size_t(4));
+    const int rowPK = statusButton(*a, 1)->property("Tag").toInt();
     const QString sql = QStringLiteral("SELECT StatusDo, StatusDoBack, StatusDoDescription FROM FTR.FactorSellColor WHERE RowPK = ?");
 
-    click(a->btnStatus[1]);
+    click(statusButton(*a, 1));
     QCOMPARE(rig->rows(sql, {rowPK}), Rows({{1, 0, QString()}}));
     // Station b still shows the garment as it loaded it, and its press wins.
-    QVERIFY(!b->btnStatus[1]->Selected());
-    b->txtDescription[1]->setFocus();
-    typeText(b->txtDescription[1], QStringLiteral(u"دکمه"));
-    click(b->btnStatusBack[1]);
+    QVERIFY(!statusButton(*b, 1)->Selected());
+    noteBox(*b, 1)->setFocus();
+    typeText(noteBox(*b, 1), QStringLiteral(u"دکمه"));
+    click(returnedButton(*b, 1));
     QCOMPARE(rig->rows(sql, {rowPK}), Rows({{0, 1, QStringLiteral(u"دکمه")}}));
     QCOMPARE(rig->rows(QStringLiteral("SELECT RowPK, StatusDo, StatusDoBack, StatusDoDescription FROM velmora.Client ORDER BY RowID")),
              Rows({{rowPK, 1, 0, QString()}, {rowPK, 0, 1, QStringLiteral(u"دکمه")}}));
 
     // Both mark all items done: the order is all done twice, two notices.
-    click(a->btnStatus[0]);
-    click(b->btnStatus[0]);
+    click(statusButton(*a, 0));
+    click(statusButton(*b, 0));
     QCOMPARE(count(*rig, QStringLiteral("SELECT COUNT(*) FROM FTR.FactorSellColor WHERE FactorID = ? AND StatusDo = 1"),
                    {demoYear() + QStringLiteral("-1")}), 3);
     QCOMPARE(count(*rig, QStringLiteral("SELECT COUNT(*) FROM sms.RequestSendSMS WHERE FactorID = '1'")), 2);
     QCOMPARE(count(*rig, QStringLiteral("SELECT COUNT(*) FROM sms.SMSBox WHERE FactorID = ?"), {demoYear() + QStringLiteral("-1")}), 2);
     // One undoes a garment: the order's notices are withdrawn for both.
-    click(a->btnStatus[2]);
+    click(statusButton(*a, 2));
     QCOMPARE(count(*rig, QStringLiteral("SELECT COUNT(*) FROM sms.RequestSendSMS WHERE FactorID = '1'")), 0);
     QVERIFY(a->isVisible() && b->isVisible());
-    QVERIFY(a->lblError->isHidden() && b->lblError->isHidden());
+    QVERIFY(errorLine(*a)->isHidden() && errorLine(*b)->isHidden());
 }
 
 int main(int argc, char **argv)

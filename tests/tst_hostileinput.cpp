@@ -153,16 +153,16 @@ void TestHostileInput::stationWorks()
     QString error;
     QVERIFY2(m_rig->restoreGarments(&error), qPrintable(error));
     QVERIFY(m_w->isVisible());
-    m_w->chkBarcode->setChecked(false);
+    barcodeBox(*m_w)->setChecked(false);
     m_w->txtAccountingYear->setText(demoYear());
-    m_w->lblError->hide();
+    errorLine(*m_w)->hide();
     showNumber(*m_w, QStringLiteral("1"));
     QVERIFY2(m_w->station()->orderShown(), "order 1 loads");
     QCOMPARE(m_w->station()->garmentCount(), 3);
     QCOMPARE(m_w->garmentModel()->rowCount(), 3);
-    QCOMPARE(m_w->btnStatus.size(), size_t(4));
-    QVERIFY(!m_w->btnStatus[1]->Selected());
-    QVERIFY(m_w->lblError->isHidden());
+    QCOMPARE(size_t(m_w->panelRowCount()), size_t(4));
+    QVERIFY(!statusButton(*m_w, 1)->Selected());
+    QVERIFY(errorLine(*m_w)->isHidden());
 }
 
 void TestHostileInput::inputsCoverEveryKind()
@@ -199,7 +199,7 @@ void TestHostileInput::orderBox()
         QCOMPARE(m_w->garmentModel()->rowCount(), 0);
     QCOMPARE(m_w->txtFactorID->selectedText(), m_w->txtFactorID->text());
     // PostgreSQL cannot hold NUL: that lookup is refused and says so.
-    QCOMPARE(m_w->lblError->isVisible(), pg() && boxed.contains(QChar(0)));
+    QCOMPARE(errorLine(*m_w)->isVisible(), pg() && boxed.contains(QChar(0)));
     stationWorks();
 }
 
@@ -222,7 +222,7 @@ void TestHostileInput::yearBox()
         QVERIFY(m_w->station()->orderShown());
     else if (foldedNumber(year) != demoYear())
         QVERIFY2(!m_w->station()->orderShown(), "another year's key finds nothing");
-    QCOMPARE(m_w->lblError->isVisible(), pg() && year.contains(QChar(0)));
+    QCOMPARE(errorLine(*m_w)->isVisible(), pg() && year.contains(QChar(0)));
     stationWorks();
 }
 
@@ -248,7 +248,7 @@ void TestHostileInput::dateBox()
         QVERIFY2(now == was || modCalendar::parseSolarDate(now).has_value(), qPrintable(was + " -> " + now));
     }
     QCOMPARE(changedTables(before, sums()), QStringList());
-    QVERIFY(m_w->lblError->isHidden());
+    QVERIFY(errorLine(*m_w)->isHidden());
 
     // Today's date still lists today's open orders.
     m_w->txtDates->setText(modCalendar::ToSolarDate(shopdb::testing::demoToday()));
@@ -262,33 +262,33 @@ void TestHostileInput::dateBox()
 void TestHostileInput::notes()
 {
     QFETCH(QString, input);
-    const int rowPK = m_w->btnStatus[1]->property("Tag").toInt();
+    const int rowPK = statusButton(*m_w, 1)->property("Tag").toInt();
     QVERIFY(rowPK > 0);
     const auto garmentsBefore = m_rig->garments();
     const int logsBefore = m_rig->rows(QStringLiteral("SELECT COUNT(*) FROM velmora.Client")).value(0).value(0).toInt();
     const auto before = sums();
 
-    QLineEdit *note = m_w->txtDescription[1];
+    QLineEdit *note = noteBox(*m_w, 1);
     note->setFocus();
     note->selectAll();
     note->insert(input);
     QCOMPARE(note->text(), input);
-    click(m_w->btnStatusBack[1]);
+    click(returnedButton(*m_w, 1));
     const auto changed = lowered(changedTables(before, sums()));
     const auto garments = m_rig->garments();
 
     if (pg() && input.contains(QChar(0))) {
         // Refused with a clear error; the screen keeps what the shop holds.
         QCOMPARE(changed, QSet<QString>());
-        QVERIFY(m_w->lblError->isVisible());
-        QVERIFY(!m_w->btnStatusBack[1]->Selected());
+        QVERIFY(errorLine(*m_w)->isVisible());
+        QVERIFY(!returnedButton(*m_w, 1)->Selected());
         QCOMPARE(garments, garmentsBefore);
         stationWorks();
         return;
     }
     QCOMPARE(changed, QSet<QString>({normalisedTable(kGarments), normalisedTable(kLog)}));
-    QVERIFY(m_w->btnStatusBack[1]->Selected());
-    QVERIFY(m_w->lblError->isHidden());
+    QVERIFY(returnedButton(*m_w, 1)->Selected());
+    QVERIFY(errorLine(*m_w)->isHidden());
     QCOMPARE(garments.value(rowPK).done, 0);
     QCOMPARE(garments.value(rowPK).returned, 1);
     QCOMPARE(escaped(garments.value(rowPK).note), escaped(storable(input)));
@@ -311,7 +311,7 @@ void TestHostileInput::notes()
 void TestHostileInput::scan()
 {
     QFETCH(QString, input);
-    m_w->chkBarcode->setChecked(true);
+    barcodeBox(*m_w)->setChecked(true);
     m_printed.clear();
     const auto garmentsBefore = m_rig->garments();
     const auto before = sums();
@@ -358,7 +358,7 @@ void TestHostileInput::scan()
         QVERIFY(m_printed.isEmpty());
     QCOMPARE(m_w->txtFactorID->selectedText(), m_w->txtFactorID->text());
     QCOMPARE(QApplication::focusWidget(), m_w->txtFactorID);
-    QVERIFY2(m_w->lblError->isHidden() || input.contains(QChar(0)),
+    QVERIFY2(errorLine(*m_w)->isHidden() || input.contains(QChar(0)),
              "a code that is no garment key finds nothing; that is no failure to report");
     stationWorks();
 }

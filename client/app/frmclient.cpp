@@ -12,6 +12,7 @@
 #include "shared/colorvalue.h"
 #include "shared/registry.h"
 #include "shared/twips.h"
+#include "shopclock.h"
 #include "solarcalendar.h"
 
 #if SHOP_HAVE_LABELS
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDate>
 #include <QDir>
 #include <QFrame>
 #include <QHeaderView>
@@ -197,23 +197,17 @@ QLineEdit *makeBox(QWidget *parent, Qt::Alignment align)
     return e;
 }
 
-// Key codes of the date box's stepping keys, as the calendar module knows them.
-int stepKeyCode(int qtKey)
-{
-    switch (qtKey) {
-    case Qt::Key_Up: return modCalendar::KeyUp;
-    case Qt::Key_Down: return modCalendar::KeyDown;
-    case Qt::Key_PageUp: return modCalendar::KeyPageUp;
-    case Qt::Key_PageDown: return modCalendar::KeyPageDown;
-    default: return 0;
-    }
-}
-
 } // namespace
 
 frmClient::frmClient(const QString &programFolder, QWidget *parent)
+    : frmClient(programFolder, shop::systemClock(), parent)
+{
+}
+
+frmClient::frmClient(const QString &programFolder, const shop::Clock &clock, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_programFolder(programFolder)
+    , m_clock(clock)
 {
     setObjectName(QStringLiteral("frmClient"));
     setWindowTitle(QStringLiteral("Mirdas"));
@@ -236,7 +230,6 @@ frmClient::frmClient(const QString &programFolder, QWidget *parent)
 
     // The window sees every key first (Enter, F1, F2 and the scanner's keys).
     qApp->installEventFilter(this);
-    m_keyClock.start();
 }
 
 frmClient::~frmClient()
@@ -253,6 +246,8 @@ void frmClient::buildMenu()
     const auto rightAligned = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
     Label1 = makeLabel(picMenu, texts::kNumberLabel, kWhite, rightAligned);
     Label2 = makeLabel(picMenu, texts::kDateLabel, kWhite, rightAligned);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2->setObjectName(QStringLiteral("Label2"));
 
     txtAccountingYear = makeBox(picMenu, Qt::AlignCenter);
     txtAccountingYear->setObjectName(QStringLiteral("txtAccountingYear"));
@@ -267,6 +262,7 @@ void frmClient::buildMenu()
     connect(btnShow, &btnMetroStyle::Click, this, &frmClient::showAction);
 
     Line1 = makeLine(picMenu);
+    Line1->setObjectName(QStringLiteral("Line1"));
 
     const QString captions[3] = {texts::kFilterReadyCaption, texts::kFilterNotReadyCaption, texts::kFilterAllCaption};
     for (int k = 0; k < 3; ++k) {
@@ -402,11 +398,13 @@ void frmClient::buildBottomBar()
     chkBarcode->setPalette(pal);
     chkBarcode->setLayoutDirection(Qt::RightToLeft);
     connect(chkBarcode, &QCheckBox::toggled, this, [this](bool on) {
+        m_keys.setBarcodeMode(on);
         shop::registry::SaveRegSetting(m_regKeyName, QStringLiteral("Barcode"),
                                        on ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("Setting"));
     });
 
     Line2 = makeLine(Frame1);
+    Line2->setObjectName(QStringLiteral("Line2"));
 
     lblError = makeLabel(Frame1, QString(), kWhite, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     lblError->setObjectName(QStringLiteral("lblError"));
@@ -426,7 +424,7 @@ bool frmClient::startUp(QString *error)
         b->setSelected(false);
     btnFilter[2]->setSelected(true);
 
-    const QString today = modCalendar::ToSolarDate(QDate::currentDate());
+    const QString today = modCalendar::ToSolarDate(m_clock.today());
     txtAccountingYear->setText(today.mid(2, 2));
 
     const QDir dir(m_programFolder);
@@ -441,7 +439,7 @@ bool frmClient::startUp(QString *error)
         *error = m_db->lastError();
         return false;
     }
-    m_station = std::make_unique<CounterStation>(*m_db);
+    m_station = std::make_unique<CounterStation>(*m_db, m_clock);
     m_station->setYear(txtAccountingYear->text());
     connect(txtAccountingYear, &QLineEdit::textChanged, this, [this](const QString &y) { m_station->setYear(y); });
 
@@ -553,6 +551,12 @@ void frmClient::applyLayout()
     place(lblError, errorRect);
     placeLine(Line2, l.line2);
     lblError->raise();
+}
+
+frmClient::RowPlace frmClient::rowPlace(int index) const
+{
+    const auto i = size_t(index);
+    return {statusTwips.at(i), backTwips.at(i), noteTwips.at(i)};
 }
 
 void frmClient::placeRow(size_t i)
@@ -800,96 +804,70 @@ bool frmClient::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+KeyTarget frmClient::keyTarget(QObject *watched) const
+{
+    if (watched == txtFactorID)
+        return KeyTarget::NumberBox;
+    if (watched == txtAccountingYear)
+        return KeyTarget::YearBox;
+    if (watched == txtDates)
+        return KeyTarget::DateBox;
+    return qobject_cast<QLineEdit *>(watched) ? KeyTarget::OtherBox : KeyTarget::NoBox;
+}
+
 bool frmClient::handleKey(QObject *watched, QKeyEvent *key)
 {
     if (!m_station)
         return false;
-    const int k = key->key();
-    if (k == Qt::Key_F1) {
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    KeyPress press;
+    press.target = keyTarget(watched);
+    press.box = box;
+    press.boxText = box ? box->text() : QString();
+    press.key = key->key();
+    press.text = key->text();
+    press.timeMs = m_clock.elapsedMs();
+    const KeyRoute route = m_keys.route(press);
+
+    switch (route.action) {
+    case KeyRoute::PassOn:
+        return false;
+    case KeyRoute::FocusNumberBox:
         txtFactorID->setFocus(Qt::ShortcutFocusReason);
         return true;
-    }
-    if (k == Qt::Key_F2) {
+    case KeyRoute::FocusDateBox:
         txtDates->setFocus(Qt::ShortcutFocusReason);
         return true;
-    }
-    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-        if (chkBarcode->isChecked() && watched != txtFactorID && routeScannerKey(static_cast<QWidget *>(watched), key))
-            return true;
-        if (watched == txtFactorID)
-            showAction();
-        else if (watched == txtDates)
-            dateListAction();
-        else
-            txtFactorID->setFocus(Qt::ShortcutFocusReason);
-        return true;
-    }
-    // Some scanners end a code with Tab; in the number box that is the end of a scan.
-    if (k == Qt::Key_Tab && watched == txtFactorID && chkBarcode->isChecked()) {
+    case KeyRoute::ShowOrder:
         showAction();
         return true;
-    }
-    if (chkBarcode->isChecked() && watched != txtFactorID && routeScannerKey(static_cast<QWidget *>(watched), key))
+    case KeyRoute::ShowDateList:
+        dateListAction();
         return true;
-    if (watched == txtDates) {
-        if (const int code = stepKeyCode(k)) {
-            modCalendar::StepDateBox(txtDates, code);
-            return true;
-        }
-    }
-    // With the Persian layout on, digit keys type Persian digits; the number,
-    // year and date boxes take them as the digits they are.
-    if (watched == txtFactorID || watched == txtAccountingYear || watched == txtDates) {
-        const QString text = key->text();
-        const QString ascii = normalizeDigits(text);
-        if (!text.isEmpty() && ascii != text) {
-            QKeyEvent translated(QEvent::KeyPress, Qt::Key_0 + (ascii.at(0).unicode() - u'0'),
-                                 key->modifiers(), ascii, key->isAutoRepeat(), ushort(key->count()));
-            QCoreApplication::sendEvent(watched, &translated);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool frmClient::routeScannerKey(QWidget *target, QKeyEvent *key)
-{
-    const qint64 now = m_keyClock.elapsed();
-    const int k = key->key();
-    auto *box = qobject_cast<QLineEdit *>(target);
-    if (isScanTerminatorKey(k)) {
-        const auto code = m_burst.terminator(now);
-        if (!code || !box || box != m_burstBox)
-            return false;
-        // A scan landed in the wrong box: give the box back what it held and
-        // run the scan from the number box, as if it had been typed there.
-        box->setText(m_burstBoxText);
-        m_burstBox = nullptr;
-        txtFactorID->setFocus(Qt::OtherFocusReason);
-        txtFactorID->setText(*code);
-        showAction();
+    case KeyRoute::StepDate:
+        modCalendar::StepDateBox(txtDates, route.stepCode);
+        return true;
+    case KeyRoute::RetypeDigit: {
+        QKeyEvent translated(QEvent::KeyPress, Qt::Key_0 + (route.text.at(0).unicode() - u'0'), key->modifiers(),
+                             route.text, key->isAutoRepeat(), ushort(key->count()));
+        QCoreApplication::sendEvent(watched, &translated);
         return true;
     }
-    const QString text = key->text();
-    if (text.size() != 1 || !text.at(0).isPrint() || text.at(0).isSpace())
-        return false;
-    if (!box) {
-        // Lists and buttons take no text: a code typed while one of them has
-        // the focus starts in the number box.
-        m_burst.reset();
+    case KeyRoute::StartInNumberBox: {
         txtFactorID->setFocus(Qt::OtherFocusReason);
         txtFactorID->clear();
-        QKeyEvent again(QEvent::KeyPress, k, key->modifiers(), text, key->isAutoRepeat(), ushort(key->count()));
+        QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), route.text, key->isAutoRepeat(),
+                        ushort(key->count()));
         QCoreApplication::sendEvent(txtFactorID, &again);
         return true;
     }
-    if (m_burst.character(text.at(0), now) || box != m_burstBox) {
-        if (box != m_burstBox) {
-            m_burst.reset();
-            m_burst.character(text.at(0), now);
-        }
-        m_burstBox = box;
-        m_burstBoxText = box->text();
+    case KeyRoute::ScanFromBox:
+        if (box)
+            box->setText(route.restoreText);
+        txtFactorID->setFocus(Qt::OtherFocusReason);
+        txtFactorID->setText(route.text);
+        showAction();
+        return true;
     }
     return false;
 }

@@ -1,8 +1,7 @@
 #pragma once
 #include "counterstation.h"
-#include "scanburst.h"
+#include "keyrouter.h"
 
-#include <QElapsedTimer>
 #include <QRectF>
 #include <QSize>
 #include <QWidget>
@@ -21,6 +20,7 @@ class QTreeView;
 class btnMetroStyle;
 
 namespace shopdb { class ShopConnection; }
+namespace shop { class Clock; }
 
 namespace station {
 
@@ -32,7 +32,10 @@ class frmClient : public QWidget, public StationListener
     Q_OBJECT
 public:
     /// programFolder holds "RegAddress.inf" and "win.ini".
+    /// The clock presets the accounting year and date boxes and stamps the
+    /// notices; it must outlive the window.
     explicit frmClient(const QString &programFolder, QWidget *parent = nullptr);
+    frmClient(const QString &programFolder, const shop::Clock &clock, QWidget *parent = nullptr);
     ~frmClient() override;
 
     /// The start-up steps. False with *error when the station cannot work
@@ -47,39 +50,21 @@ public:
     shopdb::ShopConnection *connection() const { return m_db.get(); }
     QString regKeyName() const { return m_regKeyName; }
 
-    // Parts, named as on the shop's form, for tests and screenshots.
-    QFrame *picMenu = nullptr;
-    QFrame *Frame1 = nullptr;
-    QFrame *Frame2 = nullptr;
-    QLabel *lblName = nullptr;
-    QLabel *lblCustomer = nullptr;
-    QLabel *lblCount = nullptr;
-    QLabel *lblError = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QTreeView *lstFactor = nullptr;
-    QListView *lstFilter = nullptr;
+    // The benchmark drives these three boxes directly; everything else is
+    // reached by object name (findChild), as the shop's form names it.
     QLineEdit *txtFactorID = nullptr;
     QLineEdit *txtAccountingYear = nullptr;
     QLineEdit *txtDates = nullptr;
-    QLineEdit *txtMobileNumber = nullptr;
-    QCheckBox *chkBarcode = nullptr;
-    btnMetroStyle *btnShow = nullptr;
-    btnMetroStyle *btnShowDate = nullptr;
-    btnMetroStyle *btnFilter[3] = {};
-    btnMetroStyle *btnUp = nullptr;
-    btnMetroStyle *btnDown = nullptr;
-    btnMetroStyle *btnExit = nullptr;
-    btnMetroStyle *btnPrint = nullptr;
-    QFrame *Line1 = nullptr;
-    QFrame *Line2 = nullptr;
 
-    /// The garment row arrays; index 0 is the all-items row.
-    std::vector<btnMetroStyle *> btnStatus;
-    std::vector<btnMetroStyle *> btnStatusBack;
-    std::vector<QLineEdit *> txtDescription;
-    /// Their places in twips inside Frame2, kept as the scroll arithmetic works on them.
-    std::vector<QRectF> statusTwips, backTwips, noteTwips;
+    /// Where garment panel row i (0 = all-items) sits inside Frame2, in twips.
+    struct RowPlace
+    {
+        QRectF status, back, note;
+        bool operator==(const RowPlace &) const = default;
+    };
+    RowPlace rowPlace(int index) const;
+    /// Panel rows shown, the all-items row included.
+    int panelRowCount() const { return int(btnStatus.size()); }
 
     QStandardItemModel *garmentModel() const { return m_garments; }
     QStringListModel *filterModel() const { return m_filterList; }
@@ -116,8 +101,38 @@ private:
     void selectNumberBox();
     void setBarcodeFromRegistry(const QString &value);
     bool handleKey(QObject *watched, QKeyEvent *key);
-    bool routeScannerKey(QWidget *target, QKeyEvent *key);
+    KeyTarget keyTarget(QObject *watched) const;
     void fitHeader();
+
+    QFrame *picMenu = nullptr;
+    QFrame *Frame1 = nullptr;
+    QFrame *Frame2 = nullptr;
+    QLabel *lblName = nullptr;
+    QLabel *lblCustomer = nullptr;
+    QLabel *lblCount = nullptr;
+    QLabel *lblError = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QTreeView *lstFactor = nullptr;
+    QListView *lstFilter = nullptr;
+    QLineEdit *txtMobileNumber = nullptr;
+    QCheckBox *chkBarcode = nullptr;
+    btnMetroStyle *btnShow = nullptr;
+    btnMetroStyle *btnShowDate = nullptr;
+    btnMetroStyle *btnFilter[3] = {};
+    btnMetroStyle *btnUp = nullptr;
+    btnMetroStyle *btnDown = nullptr;
+    btnMetroStyle *btnExit = nullptr;
+    btnMetroStyle *btnPrint = nullptr;
+    QFrame *Line1 = nullptr;
+    QFrame *Line2 = nullptr;
+
+    // The garment row arrays; index 0 is the all-items row.
+    std::vector<btnMetroStyle *> btnStatus;
+    std::vector<btnMetroStyle *> btnStatusBack;
+    std::vector<QLineEdit *> txtDescription;
+    // Their places in twips inside Frame2, kept as the scroll arithmetic works on them.
+    std::vector<QRectF> statusTwips, backTwips, noteTwips;
 
     // Garment row controls outlive a load, hidden, and serve the next one:
     // building 300 controls afresh for each large order costs more than the
@@ -133,11 +148,8 @@ private:
     QStandardItemModel *m_garments = nullptr;
     QStringListModel *m_filterList = nullptr;
     QTimer *m_errorTimer = nullptr;
-    // Keys of a scan that began while another box had the focus.
-    ScanBurst m_burst;
-    QElapsedTimer m_keyClock;
-    QLineEdit *m_burstBox = nullptr;
-    QString m_burstBoxText;
+    const shop::Clock &m_clock;
+    KeyRouter m_keys;
 };
 
 } // namespace station

@@ -7,10 +7,10 @@
 
 #include "db/shopconnection.h"
 #include "db/shopstatements.h"
+#include "shopclock.h"
 #include "solarcalendar.h"
 
-#include <QDate>
-#include <QTime>
+#include <QHash>
 
 namespace station {
 
@@ -28,13 +28,18 @@ QString numberValue(const QString &text)
 } // namespace
 
 CounterStation::CounterStation(shopdb::ShopConnection &db)
-    : m_db(db)
+    : CounterStation(db, shop::systemClock())
+{
+}
+
+CounterStation::CounterStation(shopdb::ShopConnection &db, const shop::Clock &clock)
+    : m_db(db), m_clock(clock)
 {
 }
 
 // One clerk's action is one transaction: its rows reach the disk with one
-// flush. Should the commit itself fail, nothing of the action is stored, and
-// the garments are read again so the screen shows what the database holds.
+// flush. Should the commit itself fail, nothing of the action is stored; the
+// action's end reads the garments again (settleAfterFailure).
 CounterStation::ActionTransaction::ActionTransaction(CounterStation &station)
     : m_station(station), m_open(station.m_db.beginTransaction())
 {
@@ -50,7 +55,6 @@ void CounterStation::ActionTransaction::finish()
     if (m_station.m_db.commitTransaction())
         return;
     m_station.reportError(QStringLiteral(u"تغييرات ذخيره نشد"), m_station.m_db.lastError());
-    m_station.reloadRowStates();
 }
 
 bool CounterStation::beginAction()
@@ -79,6 +83,7 @@ bool CounterStation::beginAction()
 void CounterStation::reportError(const QString &what, const QString &detail)
 {
     m_failed = true;
+    m_actionFailed = true;
     if (m_listener)
         m_listener->stationError(what, detail.simplified());
 }
@@ -131,22 +136,6 @@ static QStringList garmentColumns(const shopdb::ShopRows &garments, int i)
             garments.text(i, 16)};
 }
 
-void CounterStation::reloadRowStates()
-{
-    const auto garments = st::selectGarmentRows(m_db, factorId(m_year, m_currentFactorNumber));
-    if (!garments.ok())
-        return;
-    for (int i = 0; i < garments.size(); ++i) {
-        const QStringList columns = garmentColumns(garments, i);
-        for (GarmentRow &row : m_rows) {
-            if (row.rowPK != columns[ColRowPK])
-                continue;
-            row.done = readFlag(columns[ColDone]);
-            row.returned = readFlag(columns[ColReturned]);
-        }
-    }
-}
-
 bool CounterStation::loadFactor(const QString &number)
 {
     m_rows.clear();
@@ -154,36 +143,43 @@ bool CounterStation::loadFactor(const QString &number)
     m_currentFactorNumber = number;
     if (m_listener)
         m_listener->orderCleared();
-    beginAction();
+    if (!beginAction())
+        return false;
 
     const QString id = factorId(m_year, number);
     const auto header = st::selectOrderHeader(m_db, id);
-    if (!header.ok())
+    if (!header.ok()) {
         reportError(QStringLiteral(u"فاکتور خوانده نشد"), header.error());
+        return false;
+    }
     if (header.size() != 1)
         return false;
 
-    m_orderShown = true;
-    m_allDone = false;
-    m_allReturned = false;
-    m_header = orderHeaderText(header.text(0, 7), header.text(0, 8), number, header.text(0, 3));
-    m_currentCustomerName = header.text(0, 8);
-    m_phoneText = header.text(0, 9);
-    m_currentMobile = findMobileNumber(m_phoneText);
-
+    // Garment rows that could not be read are not an order without garments:
+    // an empty panel with a working all-items row would queue a false ready
+    // notice. Nothing of the order is shown.
     const auto garments = st::selectGarmentRows(m_db, id);
-    if (!garments.ok())
+    if (!garments.ok()) {
         reportError(QStringLiteral(u"البسه فاکتور خوانده نشد"), garments.error());
-    m_rows.reserve(garments.size());
+        return false;
+    }
+
+    QVector<GarmentRow> rows;
+    rows.reserve(garments.size());
+    bool servicesFailed = false;
     for (int i = 0; i < garments.size(); ++i) {
         GarmentRow row;
         row.columns = garmentColumns(garments, i);
+        // Services only describe a garment: without them the clerk can still
+        // mark it, and the error line says what is missing.
         const auto services = st::selectGarmentServices(m_db, id, garments.value(i, 4));
-        if (!services.ok())
+        if (!services.ok() && !servicesFailed) {
+            servicesFailed = true;
             reportError(QStringLiteral(u"خدمات البسه خوانده نشد"), services.error());
+        }
         QStringList names;
-        for (int s = 0; s < services.size(); ++s)
-            names.append(services.text(s, 4));
+        for (int k = 0; k < services.size(); ++k)
+            names.append(services.text(k, 4));
         row.columns[ColServices] = names.join(kServiceSeparator);
 
         row.caption = row.columns[ColGarmentName] + kServiceSeparator + row.columns[ColServices]
@@ -192,12 +188,76 @@ bool CounterStation::loadFactor(const QString &number)
         row.done = readFlag(row.columns[ColDone]);
         row.returned = readFlag(row.columns[ColReturned]);
         row.note = row.columns[ColNote];
-        m_rows.append(std::move(row));
+        rows.append(std::move(row));
     }
+
+    m_rows = std::move(rows);
+    m_orderShown = true;
+    m_allDone = false;
+    m_allReturned = false;
+    m_header = orderHeaderText(header.text(0, 7), header.text(0, 8), number, header.text(0, 3));
+    m_currentCustomerName = header.text(0, 8);
+    m_phoneText = header.text(0, 9);
+    m_currentMobile = findMobileNumber(m_phoneText);
     if (m_listener)
         m_listener->orderLoaded();
     countsValue();
     return true;
+}
+
+void CounterStation::dropOrder()
+{
+    m_rows.clear();
+    m_orderShown = false;
+    m_allDone = false;
+    m_allReturned = false;
+    m_countText.clear();
+    if (m_listener) {
+        m_listener->orderCleared();
+        m_listener->countChanged();
+    }
+}
+
+// After a failed action the working copy may hold what was rolled back (a
+// failed commit undoes rows that looked stored) or what the database never
+// took. The database is asked again; when it cannot answer, not even on a
+// fresh connection (the server went away), the order leaves the screen
+// rather than show a state nobody can vouch for.
+void CounterStation::settleAfterFailure()
+{
+    const QString id = factorId(m_year, m_currentFactorNumber);
+    auto garments = st::selectGarmentRows(m_db, id);
+    if (!garments.ok()) {
+        m_db.close();
+        if (m_db.open()) {
+            m_failed = false;
+            garments = st::selectGarmentRows(m_db, id);
+        }
+    }
+    if (!garments.ok()) {
+        reportError(QStringLiteral(u"وضعيت البسه خوانده نشد؛ فاکتور را دوباره باز کنيد"), garments.error());
+        dropOrder();
+        return;
+    }
+    QHash<QString, std::pair<bool, bool>> stored;
+    for (int i = 0; i < garments.size(); ++i) {
+        const QStringList columns = garmentColumns(garments, i);
+        stored.insert(columns[ColRowPK], {readFlag(columns[ColDone]), readFlag(columns[ColReturned])});
+    }
+    for (GarmentRow &row : m_rows) {
+        // A row deleted meanwhile is neither done nor returned any more.
+        const auto flags = stored.value(row.rowPK, {false, false});
+        row.done = flags.first;
+        row.returned = flags.second;
+    }
+    // The all-items toggles show what the database holds, so the next press
+    // stores what the clerk then means, not the opposite.
+    const auto all = [this](bool GarmentRow::*flag) {
+        return !m_rows.isEmpty()
+            && std::all_of(m_rows.cbegin(), m_rows.cend(), [flag](const GarmentRow &r) { return r.*flag; });
+    };
+    m_allDone = all(&GarmentRow::done);
+    m_allReturned = all(&GarmentRow::returned);
 }
 
 void CounterStation::setNote(int index, const QString &note)
@@ -239,67 +299,92 @@ bool CounterStation::updateFactorAll(const GarmentRow &row, bool done, bool retu
     return true;
 }
 
-void CounterStation::pressStatus(int index)
+// Actions work only on rows the last load read in full; an order that was
+// not read, or that a failed action left unreadable, takes no presses.
+bool CounterStation::beginOrderAction(int index)
 {
-    if (index < 0 || index > m_rows.size())
+    if (!m_orderShown || index < 0 || index > m_rows.size())
+        return false;
+    m_actionFailed = false;
+    return beginAction();
+}
+
+void CounterStation::endOrderAction()
+{
+    const bool failed = m_actionFailed;
+    if (failed)
+        settleAfterFailure();
+    if (!m_orderShown)
         return;
-    beginAction();
-    ActionTransaction tx(*this);
-    bool anyStored = false;
-    if (index >= 1) {
-        GarmentRow &row = m_rows[index - 1];
-        const bool done = !row.done;
-        const bool returned = done ? false : row.returned;
-        if (updateFactor(row, done, returned)) {
-            row.done = done;
-            row.returned = returned;
-            anyStored = true;
-        }
-    } else {
-        m_allDone = !m_allDone;
-        for (GarmentRow &row : m_rows) {
-            if (updateFactorAll(row, m_allDone, row.returned)) {
-                row.done = m_allDone;
-                anyStored = true;
-            }
-        }
-        // An order without garments has nothing to store; its notice still goes.
-        anyStored = anyStored || m_rows.isEmpty();
-    }
-    // Nothing changed in the database: no notice is queued or withdrawn for it.
-    if (anyStored)
-        readyNoticeCheck();
-    tx.finish();
     if (m_listener)
         m_listener->rowsChanged();
-    countsValue();
+    if (failed)
+        countsValue();
+}
+
+void CounterStation::pressStatus(int index)
+{
+    if (!beginOrderAction(index))
+        return;
+    {
+        ActionTransaction tx(*this);
+        bool anyStored = false;
+        if (index >= 1) {
+            GarmentRow &row = m_rows[index - 1];
+            const bool done = !row.done;
+            const bool returned = done ? false : row.returned;
+            if (updateFactor(row, done, returned)) {
+                row.done = done;
+                row.returned = returned;
+                anyStored = true;
+            }
+        } else {
+            m_allDone = !m_allDone;
+            for (GarmentRow &row : m_rows) {
+                if (updateFactorAll(row, m_allDone, row.returned)) {
+                    row.done = m_allDone;
+                    anyStored = true;
+                }
+            }
+            // An order without garments has nothing to store; its notice still goes.
+            anyStored = anyStored || m_rows.isEmpty();
+        }
+        // Nothing changed in the database: no notice is queued or withdrawn for it.
+        if (anyStored)
+            readyNoticeCheck();
+        tx.finish();
+    }
+    endOrderAction();
+    if (m_orderShown)
+        countsValue();
 }
 
 void CounterStation::pressReturned(int index)
 {
-    if (index < 0 || index > m_rows.size())
+    if (!beginOrderAction(index))
         return;
-    beginAction();
-    ActionTransaction tx(*this);
-    if (index >= 1) {
-        GarmentRow &row = m_rows[index - 1];
-        const bool returned = !row.returned;
-        const bool done = returned ? false : row.done;
-        if (updateFactor(row, done, returned)) {
-            row.done = done;
-            row.returned = returned;
+    {
+        ActionTransaction tx(*this);
+        if (index >= 1) {
+            GarmentRow &row = m_rows[index - 1];
+            const bool returned = !row.returned;
+            const bool done = returned ? false : row.done;
+            if (updateFactor(row, done, returned)) {
+                row.done = done;
+                row.returned = returned;
+            }
+        } else {
+            m_allReturned = !m_allReturned;
+            for (GarmentRow &row : m_rows) {
+                if (updateFactorAll(row, row.done, m_allReturned))
+                    row.returned = m_allReturned;
+            }
         }
-    } else {
-        m_allReturned = !m_allReturned;
-        for (GarmentRow &row : m_rows) {
-            if (updateFactorAll(row, row.done, m_allReturned))
-                row.returned = m_allReturned;
-        }
+        tx.finish();
     }
-    tx.finish();
-    // The count line and queued notices are left to the next status action.
-    if (m_listener)
-        m_listener->rowsChanged();
+    // The count line and queued notices are left to the next status action,
+    // unless a failure made the screen read back what is stored.
+    endOrderAction();
 }
 
 void CounterStation::readyNoticeCheck()
@@ -339,12 +424,19 @@ void CounterStation::queueReadyNotice()
             reportError(QStringLiteral(u"جمع فاکتور خوانده نشد؛ پيامک ثبت نشد"), m_db.lastError());
             return;
         }
+        // A total shown wrong (cut to 64 bits, rounded by a float) is worse
+        // than no notice: the customer would be asked for the wrong amount.
+        if (!formatTotal(*sum)) {
+            reportError(QStringLiteral(u"جمع فاکتور قابل نمايش نيست؛ پيامک ثبت نشد"),
+                        QStringLiteral("order total \"%1\" cannot be shown exactly").arg(*sum));
+            return;
+        }
         total = *sum;
     }
     const QString text = readyNoticeText(*smsText, withDetails, m_currentFactorNumber, total);
-    const auto queued = st::appendNoticeRequest(m_db, m_currentMobile, text,
-                                                modCalendar::ToSolarDate(QDate::currentDate()),
-                                                requestTimeText(QTime::currentTime()), m_currentFactorNumber);
+    const QDateTime now = m_clock.now();
+    const auto queued = st::appendNoticeRequest(m_db, m_currentMobile, text, modCalendar::ToSolarDate(now.date()),
+                                                requestTimeText(now.time()), m_currentFactorNumber);
     if (!queued.ok) {
         reportError(QStringLiteral(u"پيامک آماده بودن ثبت نشد"), queued.error);
         return;
@@ -391,7 +483,8 @@ ScanOutcome CounterStation::scan(const QString &scannedText)
 {
     ScanOutcome outcome;
     const QString key = normalizeScan(scannedText);
-    beginAction();
+    if (!beginAction())
+        return outcome;
     const auto id = findFacNumber(key);
     if (!id)
         return outcome;
@@ -408,8 +501,11 @@ ScanOutcome CounterStation::scan(const QString &scannedText)
             if (m_listener)
                 m_listener->yearChanged(m_year);
         }
-        loadFactor(number);
         outcome.loadedOtherOrder = true;
+        if (!loadFactor(number)) {
+            outcome.kind = ScanOutcome::NotRead;
+            return outcome;
+        }
     }
 
     outcome.kind = ScanOutcome::NoMatchingRow;
@@ -419,6 +515,11 @@ ScanOutcome CounterStation::scan(const QString &scannedText)
         outcome.row = i;
         if (!m_rows.at(i - 1).done) {
             pressStatus(i);
+            // A failure that left the order unreadable leaves no row to look at.
+            if (!m_orderShown) {
+                outcome.kind = ScanOutcome::NotStored;
+                return outcome;
+            }
             outcome.kind = m_rows.at(i - 1).done ? ScanOutcome::Marked : ScanOutcome::NotStored;
         } else {
             outcome.kind = ScanOutcome::AlreadyDone;
@@ -434,7 +535,8 @@ ScanOutcome CounterStation::scan(const QString &scannedText)
 
 void CounterStation::print()
 {
-    if (!m_print)
+    // A label for an order that was not read would carry a count nobody checked.
+    if (!m_print || !m_orderShown)
         return;
     m_print(PrintRequest{m_currentFactorNumber, m_year, int(m_rows.size()), m_currentCustomerName});
 }

@@ -8,6 +8,7 @@
 #include "db/shopsettings.h"
 
 namespace shopdb { class ShopConnection; }
+namespace shop { class Clock; }
 
 namespace station {
 
@@ -44,7 +45,9 @@ struct PrintRequest
 /// Outcome of a scan, for the window and for the tests.
 struct ScanOutcome
 {
-    enum Kind { UnknownCode, NoMatchingRow, Marked, AlreadyDone, NotStored } kind = UnknownCode;
+    /// NotRead: the garment was found but its order could not be read, so
+    /// nothing was marked or printed.
+    enum Kind { UnknownCode, NoMatchingRow, Marked, AlreadyDone, NotStored, NotRead } kind = UnknownCode;
     bool loadedOtherOrder = false;
     bool printed = false;
     int row = 0;  ///< panel index of the scanned garment
@@ -80,12 +83,17 @@ public:
 ///
 /// A statement that fails never leaves the working copy claiming a state the
 /// database does not hold, and nothing is logged or queued for a change that
-/// was not stored. A failure is reported to the listener and the connection
-/// is opened again at the start of the next action.
+/// was not stored. After a failed action the rows are read again; when they
+/// cannot be, the order is dropped from the screen. An order whose header or
+/// garments could not be read is not shown, and no action works on it. A
+/// failure is reported to the listener and the connection is opened again at
+/// the start of the next action.
 class CounterStation
 {
 public:
+    /// The clock stamps the ready notices; it must outlive the station.
     explicit CounterStation(shopdb::ShopConnection &db);
+    CounterStation(shopdb::ShopConnection &db, const shop::Clock &clock);
 
     void setListener(StationListener *listener) { m_listener = listener; }
     void setSettings(const ShopSettings &settings) { m_settings = settings; }
@@ -105,8 +113,9 @@ public:
     std::optional<QStringList> dateList(const QString &date);
 
     // The order on screen ---------------------------------------------------
-    /// Shows an order; false when it was not found (the previous header and
-    /// count stay, no garment rows).
+    /// Shows an order; false when it was not found or could not be read (the
+    /// previous header and count stay, no garment rows, no action works).
+    /// Services that cannot be read leave the garments without them.
     bool loadFactor(const QString &number);
     QString currentFactorNumber() const { return m_currentFactorNumber; }
     QString currentCustomerName() const { return m_currentCustomerName; }
@@ -114,7 +123,8 @@ public:
     QString phoneText() const { return m_phoneText; }
     QString headerText() const { return m_header; }
     QString countText() const { return m_countText; }
-    /// Whether the all-items row is shown (the last load found its order).
+    /// Whether the all-items row is shown: the last load found and read its
+    /// order, and no failed action since has left it unreadable.
     bool orderShown() const { return m_orderShown; }
     const QVector<GarmentRow> &rows() const { return m_rows; }
     /// Panel index i (1..n) is rows()[i - 1].
@@ -148,7 +158,7 @@ private:
         ~ActionTransaction();
         ActionTransaction(const ActionTransaction &) = delete;
         ActionTransaction &operator=(const ActionTransaction &) = delete;
-        /// Commits; a failed commit is reported and the rows read again.
+        /// Commits; a failed commit is reported.
         void finish();
 
     private:
@@ -157,7 +167,10 @@ private:
     };
 
     bool beginAction();
-    void reloadRowStates();
+    bool beginOrderAction(int index);
+    void endOrderAction();
+    void settleAfterFailure();
+    void dropOrder();
     void reportError(const QString &what, const QString &detail);
     bool updateFactor(const GarmentRow &row, bool done, bool returned);
     bool updateFactorAll(const GarmentRow &row, bool done, bool returned);
@@ -168,12 +181,15 @@ private:
     std::optional<QString> readSetting(const QString &table, const QString &column);
 
     shopdb::ShopConnection &m_db;
+    const shop::Clock &m_clock;
     StationListener *m_listener = nullptr;
     ShopSettings m_settings;
     PrintAction m_print;
     QString m_year;
     int m_currentFilter = 1;
     bool m_failed = false;
+    // Something of the running action failed: its rows are read back at the end.
+    bool m_actionFailed = false;
 
     QString m_currentFactorNumber;
     QString m_currentCustomerName;

@@ -7,14 +7,13 @@ namespace station {
 
 namespace {
 
+// Decimal digits of any script (Persian, Arabic-Indic and the rest) as ASCII;
+// superscripts and other "digit-like" signs stay what they are.
 QChar asciiDigit(QChar c)
 {
-    const char16_t u = c.unicode();
-    if (u >= 0x06F0 && u <= 0x06F9)
-        return QChar(u'0' + (u - 0x06F0));
-    if (u >= 0x0660 && u <= 0x0669)
-        return QChar(u'0' + (u - 0x0660));
-    return c;
+    if (c.category() != QChar::Number_DecimalDigit || c.unicode() < 0x80)
+        return c;
+    return QChar(u'0' + c.digitValue());
 }
 
 // Unshifted keys of the Persian layouts as the key caps read in Latin. Both

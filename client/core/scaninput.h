@@ -3,7 +3,7 @@
 
 namespace station {
 
-/// Persian (U+06F0..) and Arabic-Indic (U+0660..) digits as ASCII digits.
+/// Decimal digits of every script (Persian U+06F0.., Arabic-Indic U+0660.., ...) as ASCII digits.
 /// A clerk whose keyboard is set to Persian types those into the number box;
 /// the shop's keys are stored with ASCII digits.
 QString normalizeDigits(const QString &text);

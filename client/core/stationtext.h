@@ -1,12 +1,20 @@
 #pragma once
 #include <QString>
 #include <QTime>
+#include <optional>
 
 namespace station {
 
-/// An order total as the notice shows it: whole units grouped in thousands
-/// with ","; a total of 0 (or no total) gives empty text, as the shop's
-/// notices have always shown it.
+/// An order total as the notice shows it: whole units (halves away from
+/// zero) grouped in thousands with ","; a total of 0 (or no total: empty
+/// text) gives empty text, as the shop's notices have always shown it.
+/// Takes what the backends hand back for money: plain decimals of any
+/// scale, and the money type's text with its currency sign and groups.
+/// nullopt when the text is no amount or its whole units do not fit 64
+/// bits: a total that cannot be shown exactly must not be shown at all.
+std::optional<QString> formatTotal(const QString &amountText);
+
+/// formatTotal, with empty text for what it cannot format.
 QString groupThousands(const QString &amountText);
 
 /// The ready notice. With details, the order number and total follow the

@@ -1,17 +1,17 @@
-// The counter station's window driven as a clerk drives it, on a real shop
-// database: the embedded SQLite folder, and a PostgreSQL database when the
-// private test server is running. Every row the station writes is read back
-// field by field through a separate connection.
+// The counter station's window as the clerk sees and drives it, on a real
+// demo shop (SQLite): start-up, wiring of keys and buttons, layout, and what
+// the screen shows after each kind of action. The order logic behind it is
+// tested without a window in tst_counterstation, on both backends.
 #include <QtTest>
 
-#include "btnmetrostyle.h"
 #include "counterstation.h"
 #include "frmclient.h"
+#include "shopclock.h"
 #include "stationtext.h"
 #include "stationtexts.h"
-#include "testshop.h"
+#include "windowparts.h"
 
-#include "db/shopconnection.h"
+#include "db/testing/testshop.h"
 #include "shared/fonts.h"
 #include "shared/registry.h"
 #include "shared/twips.h"
@@ -23,14 +23,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QStringListModel>
 #include <QTreeView>
 
 using station::frmClient;
-using Rows = QList<QVariantList>;
+using namespace stationtest;
 namespace tw = shop::twips;
 
 static const QString kRegKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\STATIONTEST\\System\\Setting");
@@ -38,13 +36,9 @@ static const QString kRegKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\STAT
 class TestStationWindow : public QObject
 {
     Q_OBJECT
-public:
-    explicit TestStationWindow(bool postgres) : m_pg(postgres) {}
-
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
 
     void startUpConfiguration_data();
     void startUpConfiguration();
@@ -61,118 +55,57 @@ private slots:
     void scrollDownAndUp();
     void screenshots();
 
-    void singleGarmentMarking();
+    void buttonsMarkGarments();
     void notesStoredOnlyByOwnRow();
-    void allItemsMarking();
-    void returnedAction();
-    void emptyOrderQueuesNotice();
     void scans();
-    void scanFromLastYear();
     void scanIntoAnotherBox();
-    void failedStoreWritesNothingFalse();
-    void reopensClosedConnection();
-    void unreadableNoticeTextQueuesNothing();
+    void failedStoreShowsStoredState();
+    void unreadOrderShowsNoActions();
 
 private:
     std::unique_ptr<frmClient> start(QSize screen = QSize(1024, 768));
-    QSqlDatabase check() const { return QSqlDatabase::database(m_checkName); }
-    Rows rows(const QString &sql, const QVariantList &values = {});
-    void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
-    void showNumber(frmClient &w, const QString &number);
-    QString y() const { return testshop::currentYear(); }
-    void openCheckConnection();
+    QList<QStringList> rows(const QString &sql, const QVariantList &values = {});
+    static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
+    static void showNumber(frmClient &w, const QString &number);
+    QString id(const char *number) const { return station::factorId(m_year, QLatin1String(number)); }
 
-    bool m_pg;
-    QTemporaryDir m_tmp;
-    QString m_program;
-    QString m_serverLine;
-    QString m_checkName;
-    int m_seq = 0;
+    std::unique_ptr<shopdb::testing::TestShop> m_shop;
+    QTemporaryDir m_program;
+    shop::FixedClock m_clock{QDateTime()};
+    QString m_year;
 };
 
 void TestStationWindow::initTestCase()
 {
     shop::installShopFonts();
     tw::setDpiOverride(96);
-    QVERIFY(m_tmp.isValid());
-    if (m_pg) {
-        QString why;
-        if (!testshop::postgresAvailable(&why)) {
-            if (qEnvironmentVariableIntValue("SHOP_REQUIRE_PG"))
-                QFAIL(qPrintable(QStringLiteral("PostgreSQL is required but not reachable: ") + why));
-            QSKIP(qPrintable(QStringLiteral("PostgreSQL not available: ") + why));
-        }
-        QString error;
-        QVERIFY2(testshop::createPostgresShop(QStringLiteral("station_test_template"), &m_serverLine, &error),
-                 qPrintable(error));
-    }
-}
-
-// Tests of things the backend does not change run on SQLite only.
-static bool sqliteOnly(const char *function)
-{
-    static const QSet<QByteArray> names = {"startUpConfiguration", "missingRegistryKeyStoresNothing",
-                                          "layoutAt1024x768", "screenshots"};
-    return names.contains(QByteArray(function));
-}
-
-void TestStationWindow::openCheckConnection()
-{
-    if (!m_checkName.isEmpty()) {
-        QSqlDatabase::database(m_checkName).close();
-        QSqlDatabase::removeDatabase(m_checkName);
-    }
-    m_checkName = QStringLiteral("check-%1-%2").arg(m_pg ? "pg" : "sqlite").arg(m_seq);
-    if (m_pg) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_checkName);
-        db.setHostName(qEnvironmentVariable("SHOP_PG_HOST"));
-        db.setPort(qEnvironmentVariableIntValue("SHOP_PG_PORT"));
-        db.setUserName(qEnvironmentVariable("SHOP_PG_USER"));
-        db.setDatabaseName(QStringLiteral("station_test_%1").arg(m_seq));
-        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
-    } else {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_checkName);
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        QVERIFY(db.open());
-        for (const char *schema : {"FTR", "sms", "Setting", "velmora"})
-            QVERIFY(testshop::exec(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(QLatin1String(schema)),
-                                   {QDir(m_tmp.path()).filePath(QStringLiteral("shop%1/%2.db").arg(m_seq).arg(QLatin1String(schema)))}));
-    }
+    QVERIFY(m_program.isValid());
+    m_year = modCalendar::ToSolarDate(shopdb::testing::demoToday()).mid(2, 2);
 }
 
 void TestStationWindow::init()
 {
-    ++m_seq;
+    m_clock.set(QDateTime(shopdb::testing::demoToday(), QTime(9, 30)));
     QString error;
-    if (m_pg && sqliteOnly(QTest::currentTestFunction()))
-        return;
-    if (m_pg) {
-        QVERIFY2(testshop::copyPostgresShop(QStringLiteral("station_test_template"),
-                                            QStringLiteral("station_test_%1").arg(m_seq), &error),
-                 qPrintable(error));
-    } else {
-        const QString folder = QDir(m_tmp.path()).filePath(QStringLiteral("shop%1").arg(m_seq));
-        QVERIFY2(testshop::createSqliteShop(folder, &error), qPrintable(error));
-        m_serverLine = QStringLiteral("sqlite:") + folder;
-    }
-    m_program = QDir(m_tmp.path()).filePath(QStringLiteral("program%1").arg(m_seq));
-    testshop::writeProgramFiles(m_program, m_serverLine, QStringLiteral("station_test_%1").arg(m_seq),
-                                qEnvironmentVariable("SHOP_PG_USER", QStringLiteral("sa")));
+    m_shop.reset();
+    m_shop = shopdb::testing::createShop(shopdb::Backend::Sqlite, &error);
+    QVERIFY2(m_shop, qPrintable(error));
+    QDir program(m_program.path());
+    program.remove(QStringLiteral("win.ini"));
+    QVERIFY2(m_shop->writeWinIni(m_program.path(), &error), qPrintable(error));
+    QFile reg(program.filePath(QStringLiteral("RegAddress.inf")));
+    QVERIFY(reg.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    reg.write("STATIONTEST\r\n");
+    reg.close();
     auto store = shop::RegistryStore::user();
     store.deleteKey(kRegKey);
     QVERIFY(store.createKey(kRegKey));
     QVERIFY(store.setValue(kRegKey, QStringLiteral("Barcode"), QStringLiteral("0")));
-    openCheckConnection();
-}
-
-void TestStationWindow::cleanup()
-{
-    QSqlDatabase::database(m_checkName).close();
 }
 
 std::unique_ptr<frmClient> TestStationWindow::start(QSize screen)
 {
-    auto w = std::make_unique<frmClient>(m_program);
+    auto w = std::make_unique<frmClient>(m_program.path(), m_clock);
     QString error;
     if (!w->startUp(&error)) {
         qWarning() << "start-up failed:" << error;
@@ -184,31 +117,27 @@ std::unique_ptr<frmClient> TestStationWindow::start(QSize screen)
     if (!QTest::qWaitForWindowExposed(w.get()))
         return nullptr;
     w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get()))
+        return nullptr;
     return w;
 }
 
-Rows TestStationWindow::rows(const QString &sql, const QVariantList &values)
+QList<QStringList> TestStationWindow::rows(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q(check());
-    q.prepare(sql);
-    for (const auto &v : values)
-        q.addBindValue(v);
-    Rows out;
-    if (!q.exec()) {
-        qWarning() << sql << q.lastError().text();
-        return out;
-    }
-    while (q.next()) {
-        QVariantList r;
-        for (int c = 0; c < q.record().count(); ++c)
-            r << q.value(c);
-        out << r;
+    const auto r = m_shop->db().select(sql, values);
+    if (!r.ok())
+        qWarning() << sql << r.error();
+    QList<QStringList> out;
+    for (int i = 0; i < r.size(); ++i) {
+        QStringList line;
+        for (int c = 0; c < r.columnCount(); ++c)
+            line << r.text(i, c);
+        out << line;
     }
     return out;
 }
 
-// Types text as a keyboard (or a scanner) would, whatever the script: a key
-// event per character carrying that character.
+// A key event per character carrying that character, whatever the script.
 static void typeText(QWidget *w, const QString &text)
 {
     for (const QChar c : text) {
@@ -249,15 +178,13 @@ void TestStationWindow::startUpConfiguration_data()
 
 void TestStationWindow::startUpConfiguration()
 {
-    if (m_pg)
-        QSKIP("configuration files do not depend on the backend");
     QFETCH(QByteArray, regAddress);
     QFETCH(QByteArray, winIni);
     QFETCH(QString, barcode);
     QFETCH(bool, starts);
     QFETCH(bool, barcodeOn);
 
-    QDir program(m_program);
+    QDir program(m_program.path());
     program.remove(QStringLiteral("RegAddress.inf"));
     if (!regAddress.isEmpty()) {
         QFile f(program.filePath(QStringLiteral("RegAddress.inf")));
@@ -269,12 +196,12 @@ void TestStationWindow::startUpConfiguration()
         if (winIni != "-") {
             QFile f(program.filePath(QStringLiteral("win.ini")));
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray(winIni).replace("$", m_serverLine.toUtf8()));
+            f.write(QByteArray(winIni).replace("$", m_shop->winIniLines().value(0).toUtf8()));
         }
     }
     QVERIFY(shop::RegistryStore::user().setValue(kRegKey, QStringLiteral("Barcode"), barcode));
 
-    frmClient w(m_program);
+    frmClient w(m_program.path(), m_clock);
     QString error;
     QCOMPARE(w.startUp(&error), starts);
     if (!starts) {
@@ -282,53 +209,60 @@ void TestStationWindow::startUpConfiguration()
         return;
     }
     QVERIFY(error.isEmpty());
-    QCOMPARE(w.chkBarcode->isChecked(), barcodeOn);
+    QCOMPARE(part<QCheckBox>(w, "chkBarcode")->isChecked(), barcodeOn);
 }
 
 void TestStationWindow::startUpState()
 {
+    // The last second of a Solar year: the boxes show that year and day.
+    QDate day = shopdb::testing::demoToday();
+    while (modCalendar::ToSolarDate(day.addDays(1)).left(4) == modCalendar::ToSolarDate(day).left(4))
+        day = day.addDays(1);
+    m_clock.set(QDateTime(day, QTime(23, 59, 59)));
     auto w = start();
     QVERIFY(w);
-    QVERIFY(!w->btnFilter[0]->Selected());
-    QVERIFY(w->btnFilter[1]->Selected());
-    QVERIFY(!w->btnFilter[2]->Selected());
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(filterButton(*w, k)->Selected(), k == 1);
     QCOMPARE(w->station()->currentFilter(), 1);
-    QCOMPARE(w->filterModel()->stringList(), QStringList({"1001", "1002", "2000"}));
-    QCOMPARE(w->txtAccountingYear->text(), y());
-    QCOMPARE(w->txtDates->text(), modCalendar::ToSolarDate(QDate::currentDate()));
-    QCOMPARE(w->lblName->text(), QStringLiteral(u"خشکشويي ولورا"));
+    const QStringList notReady = w->filterModel()->stringList();
+    QVERIFY(notReady.contains(QStringLiteral("1")) && !notReady.contains(QStringLiteral("2")));
+    QCOMPARE(w->txtAccountingYear->text(), modCalendar::ToSolarDate(day).mid(2, 2));
+    QCOMPARE(w->txtDates->text(), modCalendar::ToSolarDate(day));
+    QVERIFY(w->txtDates->text().endsWith(QStringLiteral("/12/29")) || w->txtDates->text().endsWith(QStringLiteral("/12/30")));
+    QCOMPARE(part<QLabel>(*w, "lblName")->text(), QStringLiteral(u"خشکشویی مهتاب"));
     QCOMPARE(w->windowTitle(), QStringLiteral("Mirdas"));
     QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(w->layoutDirection(), Qt::RightToLeft);
-    QVERIFY(!w->chkBarcode->isChecked());
+    auto *barcode = part<QCheckBox>(*w, "chkBarcode");
+    QVERIFY(!barcode->isChecked());
 
     // F1, F2 and Enter move the focus before any box sees the key.
-    QTest::keyClick(w->lstFilter, Qt::Key_F2);
+    auto *list = part<QListView>(*w, "lstFilter");
+    QTest::keyClick(list, Qt::Key_F2);
     QTRY_COMPARE(QApplication::focusWidget(), w->txtDates);
     QTest::keyClick(w->txtDates, Qt::Key_F1);
     QTRY_COMPARE(QApplication::focusWidget(), w->txtFactorID);
-    w->lstFilter->setFocus();
-    QTest::keyClick(w->lstFilter, Qt::Key_Return);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
     QTRY_COMPARE(QApplication::focusWidget(), w->txtFactorID);
 
     // The check box writes its state back at once.
-    click(w->chkBarcode);
+    click(barcode);
     QCOMPARE(shop::RegistryStore::user().value(kRegKey, QStringLiteral("Barcode")), std::optional<QString>(QStringLiteral("1")));
-    click(w->btnExit);
+    click(part<QWidget>(*w, "btnExit"));
     QTRY_VERIFY(!w->isVisible());
 }
 
 void TestStationWindow::missingRegistryKeyStoresNothing()
 {
-    if (m_pg)
-        QSKIP("registry handling does not depend on the backend");
     auto store = shop::RegistryStore::user();
     QVERIFY(store.deleteKey(kRegKey));
     auto w = start();
     QVERIFY(w);
-    QVERIFY(!w->chkBarcode->isChecked());
-    click(w->chkBarcode);
-    QVERIFY(w->chkBarcode->isChecked());
+    auto *barcode = part<QCheckBox>(*w, "chkBarcode");
+    QVERIFY(!barcode->isChecked());
+    click(barcode);
+    QVERIFY(barcode->isChecked());
     QVERIFY(!store.keyExists(kRegKey));
 }
 
@@ -337,52 +271,60 @@ void TestStationWindow::missingRegistryKeyStoresNothing()
 void TestStationWindow::filters_data()
 {
     QTest::addColumn<int>("filter");
-    QTest::addColumn<QStringList>("numbers");
-    QTest::newRow("ready") << 0 << QStringList({"1001", "1004", "2000"});
-    QTest::newRow("not ready") << 1 << QStringList({"1001", "1002", "2000"});
-    QTest::newRow("all") << 2 << QStringList({"1001", "1002", "1003", "1004", "2000"});
+    QTest::addColumn<QStringList>("in");
+    QTest::addColumn<QStringList>("out");
+    // Numbers, not orders: last year's all-done order 1 lists "1" as ready too.
+    QTest::newRow("ready") << 0 << QStringList({"1", "2", "7", "10"}) << QStringList({"8", "9"});
+    QTest::newRow("not ready") << 1 << QStringList({"1", "8", "9"}) << QStringList({"2", "7"});
+    QTest::newRow("all") << 2 << QStringList({"1", "2", "5", "30"}) << QStringList({"31"});
 }
 
 void TestStationWindow::filters()
 {
     QFETCH(int, filter);
-    QFETCH(QStringList, numbers);
+    QFETCH(QStringList, in);
+    QFETCH(QStringList, out);
     auto w = start();
     QVERIFY(w);
-    click(w->btnFilter[filter]);
-    QCOMPARE(w->filterModel()->stringList(), numbers);
+    click(filterButton(*w, filter));
+    const QStringList shown = w->filterModel()->stringList();
+    for (const QString &n : in)
+        QVERIFY2(shown.contains(n), qPrintable(n));
+    for (const QString &n : out)
+        QVERIFY2(!shown.contains(n), qPrintable(n));
     for (int k = 0; k < 3; ++k)
-        QCOMPARE(w->btnFilter[k]->Selected(), k == filter);
+        QCOMPARE(filterButton(*w, k)->Selected(), k == filter);
     QCOMPARE(w->station()->currentFilter(), filter);
-    QCOMPARE(w->btnFilter[filter]->property("Tag").toString(), station::CounterStation::filterTag(filter));
+    QCOMPARE(filterButton(*w, filter)->property("Tag").toString(), station::CounterStation::filterTag(filter));
 }
 
 void TestStationWindow::dateList()
 {
     auto w = start();
     QVERIFY(w);
-    const QString earlier = QStringLiteral("14%1/01/15").arg(y());
-
-    click(w->btnFilter[2]);
+    auto sorted = [&w] {
+        QStringList l = w->filterModel()->stringList();
+        l.sort();
+        return l;
+    };
+    // Today's orders: 1 and 9 open, 2 and 10 all done.
+    click(filterButton(*w, 2));
     QTest::keyClick(w.get(), Qt::Key_F2);
     QTest::keyClick(w->txtDates, Qt::Key_Return);
-    QCOMPARE(w->filterModel()->stringList(), QStringList({"1001"}));
+    QCOMPARE(sorted(), QStringList({"1", "10", "2", "9"}));
+    click(filterButton(*w, 1));
+    click(part<QWidget>(*w, "btnShowDate"));
+    QCOMPARE(sorted(), QStringList({"1", "9"}));
 
-    // Under "not ready" an order whose garments are all done is left out.
-    click(w->btnFilter[1]);
-    w->txtDates->setText(earlier);
-    click(w->btnShowDate);
-    QCOMPARE(w->filterModel()->stringList(), QStringList({"1002", "2000"}));
-    click(w->btnFilter[2]);
-    click(w->btnShowDate);
-    QCOMPARE(w->filterModel()->stringList(), QStringList({"1002", "1003", "1004", "2000"}));
-
-    // The arrow keys step the date; an incomplete date lists nothing.
+    // The arrow keys step the date (yesterday: orders 3 and 4); an
+    // incomplete date lists nothing.
+    click(filterButton(*w, 2));
     w->txtDates->setFocus();
-    w->txtDates->setText(earlier);
     QTest::keyClick(w->txtDates, Qt::Key_Down);
-    QCOMPARE(w->txtDates->text(), QStringLiteral("14%1/01/14").arg(y()));
-    w->txtDates->setText(QStringLiteral("14%1/0").arg(y()));
+    QCOMPARE(w->txtDates->text(), modCalendar::ToSolarDate(shopdb::testing::demoToday().addDays(-1)));
+    QTest::keyClick(w->txtDates, Qt::Key_Return);
+    QCOMPARE(sorted(), QStringList({"3", "4"}));
+    w->txtDates->setText(w->txtDates->text().left(6));
     QTest::keyClick(w->txtDates, Qt::Key_Return);
     QVERIFY(w->filterModel()->stringList().isEmpty());
 }
@@ -393,327 +335,239 @@ void TestStationWindow::typedNumberShowsOrder()
 {
     auto w = start();
     QVERIFY(w);
-    showNumber(*w, QStringLiteral(u"۱۰۰۱"));   // typed with the Persian layout on
+    showNumber(*w, QStringLiteral(u"۱"));   // typed with the Persian layout on
 
-    const QString today = modCalendar::ToSolarDate(QDate::currentDate());
-    QCOMPARE(w->lblCustomer->text(),
-             QStringLiteral(u"17-رضا احمدي     شماره فاکتور : 1001       تاريخ صدور : ") + today);
-    QCOMPARE(w->station()->currentMobile(), QStringLiteral("09351112233"));
-    QCOMPARE(w->txtMobileNumber->text(), QStringLiteral("02188776655-09351112233"));
-    QCOMPARE(w->station()->currentCustomerName(), QStringLiteral(u"رضا احمدي"));
+    const QString today = modCalendar::ToSolarDate(shopdb::testing::demoToday());
+    QCOMPARE(part<QLabel>(*w, "lblCustomer")->text(),
+             QStringLiteral(u"101-علی رضایی     شماره فاکتور : 1       تاريخ صدور : ") + today);
+    QCOMPARE(part<QLineEdit>(*w, "txtMobileNumber")->text(), QStringLiteral("09121234567"));
 
     auto *m = w->garmentModel();
     QCOMPARE(m->rowCount(), 3);
     QCOMPARE(m->columnCount(), 11);
-    const QStringList first = {"1001", "1", QStringLiteral(u"جيب پاره"), QStringLiteral(u"خشکشويي , اتو"),
-                               QStringLiteral(u"مشکي"), "11", QStringLiteral(u"کت"), "0", "501", "0", ""};
-    for (int c = 0; c < 11; ++c)
-        QCOMPARE(m->item(0, c)->text(), first[c]);
-    QCOMPARE(m->item(1, station::ColServices)->text(), QStringLiteral(u"لکه گيري , اتو , بسته بندي"));
-    QCOMPARE(m->item(2, station::ColServices)->text(), QString());
-    QCOMPARE(m->item(2, station::ColNote)->text(), QStringLiteral(u"it's \"torn\"\nسمت چپ"));
+    QCOMPARE(m->item(0, station::ColGarmentName)->text(), QStringLiteral(u"کت"));
+    QCOMPARE(m->item(0, station::ColServices)->text(), QStringLiteral(u"خشکشویی , اتو , لکه گیری"));
+    QCOMPARE(m->item(0, station::ColColour)->text(), QStringLiteral(u"مشکی"));
+    QCOMPARE(m->item(2, station::ColDescriptions)->text(), QStringLiteral(u"یقه لک دارد"));
+    QCOMPARE(m->item(0, station::ColFactorNumber)->text(), QStringLiteral("1"));
     // Stripes alternate from the first row, which is the darker one.
     QCOMPARE(m->item(0, 1)->background().color(), QColor(200, 200, 200));
     QCOMPARE(m->item(1, 1)->background().color(), QColor(225, 225, 225));
     QCOMPARE(m->item(2, 1)->background().color(), QColor(200, 200, 200));
+    auto *list = part<QTreeView>(*w, "lstFactor");
     for (int c : {0, 4, 6, 7, 8, 9, 10})
-        QVERIFY2(w->lstFactor->isColumnHidden(c), qPrintable(QString::number(c)));
+        QVERIFY2(list->isColumnHidden(c), qPrintable(QString::number(c)));
     QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), station::texts::kColRowCode);
 
     // The garment panel: the all-items row and one row per garment.
-    QCOMPARE(w->btnStatus.size(), size_t(4));
-    QVERIFY(w->btnStatus[0]->isVisible());
-    QCOMPARE(w->btnStatus[0]->Caption(), station::texts::kAllItemsCaption);
-    QVERIFY(!w->txtDescription[0]->isEnabled());
-    QCOMPARE(w->btnStatus[1]->Caption(), QStringLiteral(u"کت , خشکشويي , اتو , مشکي , جيب پاره"));
-    QCOMPARE(w->btnStatus[1]->property("Tag").toString(), QStringLiteral("501"));
-    QCOMPARE(w->btnStatusBack[3]->property("Tag").toString(), QStringLiteral("503"));
-    QCOMPARE(w->txtDescription[2]->property("Tag").toString(), QStringLiteral("502"));
-    QCOMPARE(w->btnStatusBack[2]->Caption(), station::texts::kReturnedCaption);
-    QVERIFY(!w->btnStatus[1]->Selected());
-    QVERIFY(w->btnStatus[2]->Selected());
-    QVERIFY(w->btnStatusBack[3]->Selected());
-    QCOMPARE(w->txtDescription[2]->text(), QStringLiteral(u"آماده"));
+    QCOMPARE(w->panelRowCount(), 4);
+    QVERIFY(statusButton(*w, 0)->isVisible());
+    QCOMPARE(statusButton(*w, 0)->Caption(), station::texts::kAllItemsCaption);
+    QVERIFY(!noteBox(*w, 0)->isEnabled());
+    QCOMPARE(statusButton(*w, 1)->Caption(), QStringLiteral(u"کت , خشکشویی , اتو , لکه گیری , مشکی , "));
+    const QString key2 = m->item(1, station::ColRowPK)->text();
+    QCOMPARE(statusButton(*w, 2)->property("Tag").toString(), key2);
+    QCOMPARE(returnedButton(*w, 2)->property("Tag").toString(), key2);
+    QCOMPARE(noteBox(*w, 2)->property("Tag").toString(), key2);
+    QCOMPARE(returnedButton(*w, 2)->Caption(), station::texts::kReturnedCaption);
+    QVERIFY(!statusButton(*w, 1)->Selected());
     // Rows stack down from the all-items row with a gap of 100 twips; note
     // boxes follow the returned buttons.
-    QCOMPARE(w->statusTwips[1].top(), 715.0);
-    QCOMPARE(w->statusTwips[2].top(), 1430.0);
-    QCOMPARE(w->noteTwips[2].top(), 1430.0);
-    QCOMPARE(w->statusTwips[3].width(), w->statusTwips[0].width());
-    QCOMPARE(w->btnStatus[2]->geometry(), tw::toPixels(w->statusTwips[2]));
+    QCOMPARE(w->rowPlace(1).status.top(), 715.0);
+    QCOMPARE(w->rowPlace(2).status.top(), 1430.0);
+    QCOMPARE(w->rowPlace(2).note.top(), 1430.0);
+    QCOMPARE(w->rowPlace(3).status.width(), w->rowPlace(0).status.width());
+    QCOMPARE(statusButton(*w, 2)->geometry(), tw::toPixels(w->rowPlace(2).status));
 
-    QCOMPARE(w->lblCount->text(), QStringLiteral(u"1 از 3 آماده مي باشد. "));
+    QCOMPARE(countLine(*w)->text(), QStringLiteral(u"0 از 3 آماده مي باشد. "));
     // The box holds the number, selected for the next entry.
-    QCOMPARE(w->txtFactorID->text(), QStringLiteral("1001"));
-    QCOMPARE(w->txtFactorID->selectedText(), QStringLiteral("1001"));
+    QCOMPARE(w->txtFactorID->text(), QStringLiteral("1"));
+    QCOMPARE(w->txtFactorID->selectedText(), QStringLiteral("1"));
 }
 
 void TestStationWindow::unknownNumberKeepsHeader()
 {
     auto w = start();
     QVERIFY(w);
-    showNumber(*w, QStringLiteral("1001"));
-    const QString header = w->lblCustomer->text();
-    showNumber(*w, QStringLiteral("10 01"));   // as typed: finds nothing
-    QCOMPARE(w->lblCustomer->text(), header);
-    QCOMPARE(w->lblCount->text(), QStringLiteral(u"1 از 3 آماده مي باشد. "));
+    showNumber(*w, QStringLiteral("1"));
+    const QString header = part<QLabel>(*w, "lblCustomer")->text();
+    showNumber(*w, QStringLiteral("1 1"));   // as typed: finds nothing
+    QCOMPARE(part<QLabel>(*w, "lblCustomer")->text(), header);
+    QCOMPARE(countLine(*w)->text(), QStringLiteral(u"0 از 3 آماده مي باشد. "));
     QCOMPARE(w->garmentModel()->rowCount(), 0);
-    QCOMPARE(w->btnStatus.size(), size_t(1));
-    QVERIFY(!w->btnStatus[0]->isVisible());
-    QCOMPARE(w->station()->currentFactorNumber(), QStringLiteral("10 01"));
+    QCOMPARE(w->panelRowCount(), 1);
+    QVERIFY(!statusButton(*w, 0)->isVisible());
+    QVERIFY(!statusButton(*w, 1)->isVisible());
+    QCOMPARE(w->txtFactorID->text(), QStringLiteral("1 1"));
 }
 
 void TestStationWindow::orderWithoutGarments()
 {
     auto w = start();
     QVERIFY(w);
-    showNumber(*w, testshop::kOrderEmpty);
-    QVERIFY(w->btnStatus[0]->isVisible());
-    QVERIFY(w->btnStatusBack[0]->isVisible());
-    QCOMPARE(w->btnStatus.size(), size_t(1));
-    QCOMPARE(w->lblCount->text(), QStringLiteral(u"0 از 0 آماده مي باشد. "));
+    showNumber(*w, QStringLiteral("5"));
+    QVERIFY(statusButton(*w, 0)->isVisible());
+    QVERIFY(returnedButton(*w, 0)->isVisible());
+    QCOMPARE(w->panelRowCount(), 1);
+    QCOMPARE(countLine(*w)->text(), QStringLiteral(u"0 از 0 آماده مي باشد. "));
 }
 
 void TestStationWindow::listClickLoadsInBarcodeMode()
 {
     auto w = start();
     QVERIFY(w);
-    click(w->chkBarcode);
-    QVERIFY(w->chkBarcode->isChecked());
-    const QModelIndex second = w->filterModel()->index(1);
-    const QRect r = w->lstFilter->visualRect(second);
-    QTest::mouseClick(w->lstFilter->viewport(), Qt::LeftButton, {}, r.center());
-    QCOMPARE(w->txtFactorID->text(), QStringLiteral("1002"));
-    QCOMPARE(w->station()->currentFactorNumber(), QStringLiteral("1002"));
-    QCOMPARE(w->garmentModel()->rowCount(), 2);
+    click(part<QCheckBox>(*w, "chkBarcode"));
+    auto *list = part<QListView>(*w, "lstFilter");
+    const QString number = QStringLiteral("8");
+    const QModelIndex entry = w->filterModel()->index(int(w->filterModel()->stringList().indexOf(number)));
+    QVERIFY(entry.isValid());
+    list->scrollTo(entry);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(entry).center());
+    QCOMPARE(w->txtFactorID->text(), number);
+    QCOMPARE(w->station()->currentFactorNumber(), number);
+    QVERIFY(w->station()->orderShown());
+    QCOMPARE(w->garmentModel()->rowCount(), w->station()->garmentCount());
 }
 
 // ------------------------------------------------------------------ layout
 
 void TestStationWindow::layoutAt1024x768()
 {
-    if (m_pg)
-        QSKIP("layout does not depend on the backend");
     auto w = start();
     QVERIFY(w);
     // 15360 x 11520 twips: the panel on the right, list and garment panel to its left.
-    QCOMPARE(w->picMenu->geometry(), tw::toPixels(QRectF(11165, 100, 4095, 11320)));
-    QCOMPARE(w->lstFactor->geometry(), tw::toPixels(QRectF(100, 700, 10965, 2055)));
-    QCOMPARE(w->Frame2->geometry(), tw::toPixels(QRectF(100, 2800, 10965, 7620)));
-    QCOMPARE(w->btnStatus[0]->geometry(), tw::toPixels(QRectF(4560, 0, 5110, 615)));
-    QCOMPARE(w->btnStatusBack[0]->geometry(), tw::toPixels(QRectF(9720, 0, 1395, 615)));
-    QCOMPARE(w->btnDown->geometry(), tw::toPixels(QRectF(0, 7620 - 3315, 1215, 3315)));
-    QCOMPARE(w->lstFilter->geometry(), tw::toPixels(QRectF(180, 6120, 3795, 11320 - 6200)));
-    QCOMPARE(w->Frame1->geometry(), tw::toPixels(QRectF(100, 11520 - 1115, 10965, 915)));
-    QCOMPARE(w->lblCount->geometry(), tw::toPixels(QRectF(10965 - 6675, 180, 6675, 495)));
-    QCOMPARE(w->lstFactor->columnWidth(station::ColDescriptions), tw::toPixels(10965 - 7000));
+    QCOMPARE(part(*w, "picMenu")->geometry(), tw::toPixels(QRectF(11165, 100, 4095, 11320)));
+    QCOMPARE(part(*w, "lstFactor")->geometry(), tw::toPixels(QRectF(100, 700, 10965, 2055)));
+    QCOMPARE(part(*w, "Frame2")->geometry(), tw::toPixels(QRectF(100, 2800, 10965, 7620)));
+    QCOMPARE(statusButton(*w, 0)->geometry(), tw::toPixels(QRectF(4560, 0, 5110, 615)));
+    QCOMPARE(returnedButton(*w, 0)->geometry(), tw::toPixels(QRectF(9720, 0, 1395, 615)));
+    QCOMPARE(part(*w, "btnDown")->geometry(), tw::toPixels(QRectF(0, 7620 - 3315, 1215, 3315)));
+    QCOMPARE(part(*w, "lstFilter")->geometry(), tw::toPixels(QRectF(180, 6120, 3795, 11320 - 6200)));
+    QCOMPARE(part(*w, "Frame1")->geometry(), tw::toPixels(QRectF(100, 11520 - 1115, 10965, 915)));
+    QCOMPARE(countLine(*w)->geometry(), tw::toPixels(QRectF(10965 - 6675, 180, 6675, 495)));
+    QCOMPARE(part<QTreeView>(*w, "lstFactor")->columnWidth(station::ColDescriptions), tw::toPixels(10965 - 7000));
     // Right-to-left text, but positions are not mirrored: the panel stays right.
-    QVERIFY(w->picMenu->x() > w->lstFactor->x());
+    QVERIFY(part(*w, "picMenu")->x() > part(*w, "lstFactor")->x());
     // The wide count label must not take the check box's clicks.
-    QVERIFY(w->lblCount->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(countLine(*w)->testAttribute(Qt::WA_TransparentForMouseEvents));
 
     // A resize keeps rows of the order on screen at their old widths.
-    showNumber(*w, testshop::kOrderWithMobile);
-    const double oldWidth = w->statusTwips[1].width();
+    showNumber(*w, QStringLiteral("1"));
+    const double oldWidth = w->rowPlace(1).status.width();
     w->setScreenSizeOverride(QSize(1280, 800));
     w->resize(1280, 800);
-    QCOMPARE(w->statusTwips[1].width(), oldWidth);
-    QVERIFY(w->statusTwips[0].width() > oldWidth);
+    QCOMPARE(w->rowPlace(1).status.width(), oldWidth);
+    QVERIFY(w->rowPlace(0).status.width() > oldWidth);
 }
 
 void TestStationWindow::scrollDownAndUp()
 {
+    // A large order: 100 garments added to the demo's order without any.
+    for (int i = 1; i <= 100; ++i) {
+        QVERIFY(m_shop->db().execute(QStringLiteral("INSERT INTO FTR.FactorSellColor (RowPK, RowID, RowIDColor, ClothingName, "
+                                                    "ColorName, FactorNumber, FactorID) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                     {100000 + i, i, i, QStringLiteral(u"پیراهن"), QStringLiteral(u"سفید"),
+                                      QStringLiteral("5"), id("5")}).ok);
+    }
     auto w = start();
     QVERIFY(w);
-    showNumber(*w, testshop::kOrderBig);
-    QCOMPARE(w->btnStatus.size(), size_t(101));
-    const auto status = w->statusTwips, back = w->backTwips, note = w->noteTwips;
+    showNumber(*w, QStringLiteral("5"));
+    QCOMPARE(w->panelRowCount(), 101);
+    auto places = [&w] {
+        QList<frmClient::RowPlace> l;
+        for (int i = 0; i < w->panelRowCount(); ++i)
+            l << w->rowPlace(i);
+        return l;
+    };
+    const auto before = places();
 
-    click(w->btnUp);   // at the top: nothing moves
-    QCOMPARE(w->statusTwips, status);
+    click(part(*w, "btnUp"));   // at the top: nothing moves
+    QVERIFY(places() == before);
     for (int i = 0; i < 3; ++i)
-        click(w->btnDown);
-    QCOMPARE(w->statusTwips[0].top(), -3 * 615.0);
-    QCOMPARE(w->noteTwips[5].top(), note[5].top() - 3 * 600.0);
-    QCOMPARE(w->btnStatus[5]->geometry(), tw::toPixels(w->statusTwips[5]));
+        click(part(*w, "btnDown"));
+    QCOMPARE(w->rowPlace(0).status.top(), -3 * 615.0);
+    QCOMPARE(w->rowPlace(5).note.top(), before[5].note.top() - 3 * 600.0);
+    QCOMPARE(statusButton(*w, 5)->geometry(), tw::toPixels(w->rowPlace(5).status));
     for (int i = 0; i < 3; ++i)
-        click(w->btnUp);
-    QCOMPARE(w->statusTwips, status);
-    QCOMPARE(w->backTwips, back);
-    QCOMPARE(w->noteTwips, note);
-    QCOMPARE(w->btnStatus[100]->geometry(), tw::toPixels(status[100]));
+        click(part(*w, "btnUp"));
+    QVERIFY(places() == before);
+    QCOMPARE(statusButton(*w, 100)->geometry(), tw::toPixels(before[100].status));
 }
 
 void TestStationWindow::screenshots()
 {
-    if (m_pg)
-        QSKIP("one set of screenshots is enough");
     const QString out = qEnvironmentVariable("SHOP_BINARY_DIR") + QStringLiteral("/screenshots");
     QDir().mkpath(out);
     for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
         auto w = start(size);
         QVERIFY(w);
-        showNumber(*w, testshop::kOrderWithMobile);
+        showNumber(*w, QStringLiteral("3"));
         QTest::qWait(50);
         const QImage shot = w->grab().toImage();
         QCOMPARE(shot.size(), size);
         const QString file = QStringLiteral("%1/station-%2x%3.png").arg(out).arg(size.width()).arg(size.height());
         QVERIFY(shot.save(file));
         // The header's background is the shop's grey and the selected filter yellow.
-        QCOMPARE(shot.pixelColor(w->lblCustomer->geometry().topLeft() + QPoint(2, 2)), QColor(64, 64, 64));
-        const QPoint filter = w->picMenu->mapTo(w.get(), w->btnFilter[1]->geometry().topLeft() + QPoint(4, 4));
+        QCOMPARE(shot.pixelColor(part(*w, "lblCustomer")->geometry().topLeft() + QPoint(2, 2)), QColor(64, 64, 64));
+        const QPoint filter = part(*w, "picMenu")->mapTo(w.get(), filterButton(*w, 1)->geometry().topLeft() + QPoint(4, 4));
         QCOMPARE(shot.pixelColor(filter), QColor(255, 217, 0));
     }
 }
 
-// ------------------------------------------------------------ marking
+// ------------------------------------------------------------------ marking
 
-void TestStationWindow::singleGarmentMarking()
+// The buttons reach the station and show what it stored; the count line
+// follows the status buttons only.
+void TestStationWindow::buttonsMarkGarments()
 {
     auto w = start();
     QVERIFY(w);
-    // A notice queued earlier for this number (any year) is withdrawn when
-    // the order stops being all done.
-    QVERIFY(testshop::exec(check(), QStringLiteral("INSERT INTO sms.RequestSendSMS (Mobile, SMSText, FactorID) VALUES ('09350000000', 'old', '1001')")));
-    showNumber(*w, testshop::kOrderWithMobile);
+    showNumber(*w, QStringLiteral("1"));
+    click(statusButton(*w, 1));
+    QVERIFY(statusButton(*w, 1)->Selected());
+    QCOMPARE(rows(QStringLiteral("SELECT StatusDo FROM FTR.FactorSellColor WHERE FactorID = ? ORDER BY RowPK"), {id("1")}),
+             QList<QStringList>({{"1"}, {"0"}, {"0"}}));
+    QCOMPARE(countLine(*w)->text(), QStringLiteral(u"1 از 3 آماده مي باشد. "));
 
-    click(w->btnStatus[1]);
-    QVERIFY(w->btnStatus[1]->Selected());
-    QCOMPARE(rows("SELECT StatusDo, StatusDoBack, StatusDoDescription FROM FTR.FactorSellColor WHERE RowPK = 501"),
-             Rows({{1, 0, QString()}}));
-    QCOMPARE(rows("SELECT RowPK, StatusDo, StatusDoBack, StatusDoDescription FROM velmora.Client"),
-             Rows({{501, 1, 0, QString()}}));
-    QCOMPARE(rows("SELECT COUNT(*) FROM sms.RequestSendSMS").value(0).value(0).toInt(), 0);
-    QCOMPARE(w->lblCount->text(), QStringLiteral(u"2 از 3 آماده مي باشد. "));
+    click(statusButton(*w, 0));
+    for (int i = 0; i <= 3; ++i)
+        QVERIFY(statusButton(*w, i)->Selected());
+    QCOMPARE(countLine(*w)->text(), QStringLiteral(u"3 از 3 آماده مي باشد. "));
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM sms.RequestSendSMS")), QList<QStringList>({{"1"}}));
 
-    // The returned garment: done clears returned, and its note goes verbatim.
-    click(w->btnStatus[3]);
-    QVERIFY(w->btnStatus[3]->Selected());
-    QVERIFY(!w->btnStatusBack[3]->Selected());
-    const QString note = QStringLiteral(u"it's \"torn\"\nسمت چپ");
-    QCOMPARE(rows("SELECT StatusDo, StatusDoBack, StatusDoDescription FROM FTR.FactorSellColor WHERE RowPK = 503"),
-             Rows({{1, 0, note}}));
-    QCOMPARE(rows("SELECT RowPK, StatusDo, StatusDoBack, StatusDoDescription FROM velmora.Client ORDER BY RowID"),
-             Rows({{501, 1, 0, QString()}, {503, 1, 0, note}}));
-
-    // All done with a mobile: one request and one event.
-    const Rows requests = rows("SELECT Mobile, SMSText, DateSend, TimeSend, FactorID FROM sms.RequestSendSMS");
-    QCOMPARE(requests.size(), 1);
-    QCOMPARE(requests[0][0].toString(), QStringLiteral("09351112233"));
-    QCOMPARE(requests[0][1].toString(),
-             QStringLiteral(u"مشتري گرامي، لباس شما آماده است\r\nشماره قبض : 1001\r\n جمع کل : 1,250,000 ريال "));
-    QCOMPARE(requests[0][2].toString(), modCalendar::ToSolarDate(QDate::currentDate()));
-    QVERIFY(QRegularExpression(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$")).match(requests[0][3].toString()).hasMatch());
-    QCOMPARE(requests[0][4].toString(), QStringLiteral("1001"));
-    QCOMPARE(rows("SELECT FactorID, Title, Mobile FROM sms.SMSBox"),
-             Rows({{y() + "-1001", "itemReady", "09351112233"}}));
-    QCOMPARE(w->lblCount->text(), QStringLiteral(u"3 از 3 آماده مي باشد. "));
-
-    // Undone again: withdrawn; done again: queued again.
-    click(w->btnStatus[2]);
-    QCOMPARE(rows("SELECT COUNT(*) FROM sms.RequestSendSMS").value(0).value(0).toInt(), 0);
-    click(w->btnStatus[2]);
-    QCOMPARE(rows("SELECT COUNT(*) FROM sms.RequestSendSMS").value(0).value(0).toInt(), 1);
-    QCOMPARE(rows("SELECT COUNT(*) FROM sms.SMSBox").value(0).value(0).toInt(), 2);
+    click(returnedButton(*w, 2));
+    QVERIFY(returnedButton(*w, 2)->Selected());
+    QVERIFY(!statusButton(*w, 2)->Selected());
+    QCOMPARE(countLine(*w)->text(), QStringLiteral(u"3 از 3 آماده مي باشد. "));
+    click(returnedButton(*w, 0));
+    for (int i = 0; i <= 3; ++i)
+        QVERIFY(returnedButton(*w, i)->Selected());
+    QVERIFY(!errorLine(*w)->isVisible());
 }
 
 void TestStationWindow::notesStoredOnlyByOwnRow()
 {
     auto w = start();
     QVERIFY(w);
-    showNumber(*w, testshop::kOrderWithMobile);
+    showNumber(*w, QStringLiteral("8"));
     const QString typed = QStringLiteral(u"دکمه ' افتاده; --");
-    w->txtDescription[1]->setFocus();
-    w->txtDescription[1]->selectAll();
-    typeText(w->txtDescription[1], typed);
-    click(w->btnStatus[2]);   // another row's action does not store row 1's note
-    QCOMPARE(rows("SELECT StatusDoDescription FROM FTR.FactorSellColor WHERE RowPK = 501"), Rows({{QString()}}));
-    click(w->btnStatusBack[1]);
-    QCOMPARE(rows("SELECT StatusDo, StatusDoBack, StatusDoDescription FROM FTR.FactorSellColor WHERE RowPK = 501"),
-             Rows({{0, 1, typed}}));
-    QCOMPARE(rows("SELECT StatusDoDescription FROM velmora.Client WHERE RowPK = 501"), Rows({{typed}}));
+    auto *note1 = noteBox(*w, 1);
+    note1->setFocus();
+    note1->selectAll();
+    typeText(note1, typed);
+    const QString key1 = note1->property("Tag").toString();
+    click(statusButton(*w, 2));   // another row's action does not store row 1's note
+    QCOMPARE(rows(QStringLiteral("SELECT StatusDoDescription FROM FTR.FactorSellColor WHERE RowPK = ?"), {key1.toInt()}),
+             QList<QStringList>({{QString()}}));
+    click(returnedButton(*w, 1));
+    QCOMPARE(rows(QStringLiteral("SELECT StatusDo, StatusDoBack, StatusDoDescription FROM FTR.FactorSellColor WHERE RowPK = ?"),
+                  {key1.toInt()}),
+             QList<QStringList>({{"0", "1", typed}}));
 
     // Loading the order again drops an unsaved edit.
-    w->txtDescription[2]->setText(QStringLiteral("unsaved"));
-    showNumber(*w, testshop::kOrderWithMobile);
-    QCOMPARE(w->txtDescription[2]->text(), QStringLiteral(u"آماده"));
-}
-
-void TestStationWindow::allItemsMarking()
-{
-    auto w = start();
-    QVERIFY(w);
-    showNumber(*w, testshop::kOrderNoMobile);
-    click(w->btnStatus[0]);
-    QVERIFY(w->btnStatus[0]->Selected());
-    QVERIFY(w->btnStatus[1]->Selected() && w->btnStatus[2]->Selected());
-    QCOMPARE(rows("SELECT RowPK, StatusDo, StatusDoBack FROM FTR.FactorSellColor WHERE RowPK IN (601, 602) ORDER BY RowPK"),
-             Rows({{601, 1, 0}, {602, 1, 0}}));
-    // No log rows, no notices without a mobile.
-    QCOMPARE(rows("SELECT COUNT(*) FROM velmora.Client").value(0).value(0).toInt(), 0);
-    QCOMPARE(rows("SELECT COUNT(*) FROM sms.RequestSendSMS").value(0).value(0).toInt(), 0);
-    QCOMPARE(rows("SELECT COUNT(*) FROM sms.SMSBox").value(0).value(0).toInt(), 0);
-    QCOMPARE(w->lblCount->text(), QStringLiteral(u"2 از 2 آماده مي باشد. "));
-
-    // With a mobile: all done queues, all undone withdraws; notes stay.
-    showNumber(*w, testshop::kOrderWithMobile);
-    click(w->btnStatus[0]);
-    QCOMPARE(rows("SELECT COUNT(*) FROM FTR.FactorSellColor WHERE FactorID = ? AND StatusDo = 1", {y() + "-1001"}).value(0).value(0).toInt(), 3);
-    QCOMPARE(rows("SELECT StatusDoBack, StatusDoDescription FROM FTR.FactorSellColor WHERE RowPK = 503"),
-             Rows({{1, QStringLiteral(u"it's \"torn\"\nسمت چپ")}}));
-    QCOMPARE(rows("SELECT COUNT(*) FROM sms.RequestSendSMS").value(0).value(0).toInt(), 1);
-    click(w->btnStatus[0]);
-    QCOMPARE(rows("SELECT COUNT(*) FROM FTR.FactorSellColor WHERE FactorID = ? AND StatusDo = 1", {y() + "-1001"}).value(0).value(0).toInt(), 0);
-    QCOMPARE(rows("SELECT COUNT(*) FROM sms.RequestSendSMS").value(0).value(0).toInt(), 0);
-    QCOMPARE(rows("SELECT COUNT(*) FROM velmora.Client").value(0).value(0).toInt(), 0);
-    QCOMPARE(w->lblCount->text(), QStringLiteral(u"0 از 3 آماده مي باشد. "));
-}
-
-void TestStationWindow::returnedAction()
-{
-    auto w = start();
-    QVERIFY(w);
-    showNumber(*w, testshop::kOrderAllDone);
-    click(w->btnStatus[1]);   // undone
-    click(w->btnStatus[1]);   // done again: notice queued
-    QCOMPARE(rows("SELECT COUNT(*) FROM sms.RequestSendSMS").value(0).value(0).toInt(), 1);
-    const QString count = w->lblCount->text();
-    QCOMPARE(count, QStringLiteral(u"1 از 1 آماده مي باشد. "));
-
-    click(w->btnStatusBack[1]);
-    QVERIFY(w->btnStatusBack[1]->Selected());
-    QVERIFY(!w->btnStatus[1]->Selected());
-    QCOMPARE(rows("SELECT StatusDo, StatusDoBack FROM FTR.FactorSellColor WHERE RowPK = 801"), Rows({{0, 1}}));
-    QCOMPARE(rows("SELECT RowPK, StatusDo, StatusDoBack FROM velmora.Client ORDER BY RowID DESC").value(0),
-             QVariantList({801, 0, 1}));
-    // The count line and the queued notice wait for the next status action.
-    QCOMPARE(w->lblCount->text(), count);
-    QCOMPARE(rows("SELECT COUNT(*) FROM sms.RequestSendSMS").value(0).value(0).toInt(), 1);
-
-    // All items returned: flags only, done left as it is, no log rows.
-    showNumber(*w, testshop::kOrderWithMobile);
-    const int logs = rows("SELECT COUNT(*) FROM velmora.Client").value(0).value(0).toInt();
-    click(w->btnStatusBack[0]);
-    QCOMPARE(rows("SELECT RowPK, StatusDo, StatusDoBack FROM FTR.FactorSellColor WHERE FactorID = ? ORDER BY RowPK", {y() + "-1001"}),
-             Rows({{501, 0, 1}, {502, 1, 1}, {503, 0, 1}}));
-    QCOMPARE(rows("SELECT COUNT(*) FROM velmora.Client").value(0).value(0).toInt(), logs);
-    click(w->btnStatusBack[0]);
-    QCOMPARE(rows("SELECT COUNT(*) FROM FTR.FactorSellColor WHERE FactorID = ? AND StatusDoBack = 1", {y() + "-1001"}).value(0).value(0).toInt(), 0);
-}
-
-void TestStationWindow::emptyOrderQueuesNotice()
-{
-    auto w = start();
-    QVERIFY(w);
-    showNumber(*w, testshop::kOrderEmpty);
-    click(w->btnStatus[0]);
-    const Rows requests = rows("SELECT Mobile, SMSText, FactorID FROM sms.RequestSendSMS");
-    QCOMPARE(requests.size(), 1);
-    QCOMPARE(requests[0][0].toString(), QStringLiteral("09121234567"));
-    // No totals row: nothing between the total's caption and the unit.
-    QVERIFY(requests[0][1].toString().endsWith(QStringLiteral(u"\r\n جمع کل :  ريال ")));
-    QCOMPARE(requests[0][2].toString(), QStringLiteral("1003"));
-    QCOMPARE(rows("SELECT FactorID, Title, Mobile FROM sms.SMSBox"), Rows({{y() + "-1003", "itemReady", "09121234567"}}));
+    noteBox(*w, 3)->setText(QStringLiteral("unsaved"));
+    showNumber(*w, QStringLiteral("8"));
+    QCOMPARE(noteBox(*w, 3)->text(), QStringLiteral(u"دکمه افتاده"));
 }
 
 // ---------------------------------------------------------------- scanning
@@ -724,187 +578,163 @@ void TestStationWindow::scans()
     QVERIFY(w);
     QList<station::PrintRequest> printed;
     w->station()->setPrintAction([&](const station::PrintRequest &r) { printed << r; });
-    click(w->chkBarcode);
-    showNumber(*w, testshop::kOrderWithMobile);   // in barcode mode a number is no garment: nothing loads
-    QCOMPARE(w->garmentModel()->rowCount(), 0);
-    w->chkBarcode->setChecked(false);
-    showNumber(*w, testshop::kOrderWithMobile);
-    w->chkBarcode->setChecked(true);
+    auto settings = w->station()->settings();
+    settings.PrintNumber = true;
+    w->station()->setSettings(settings);
+    auto *barcode = part<QCheckBox>(*w, "chkBarcode");
+    barcode->setChecked(true);
+    auto keyOf = [this](const QString &factorId, int n) {
+        return rows(QStringLiteral("SELECT RowPK FROM FTR.FactorSellColor WHERE FactorID = ? ORDER BY RowPK"), {factorId})
+                .value(n - 1).value(0);
+    };
+    showNumber(*w, QStringLiteral("987654"));   // in barcode mode a number is no garment: nothing loads
+    QVERIFY(!statusButton(*w, 0)->isVisible());
+    barcode->setChecked(false);
+    showNumber(*w, QStringLiteral("1"));
+    barcode->setChecked(true);
 
     // A garment of the order on screen: no reload (an unsaved note survives).
-    w->txtDescription[2]->setText(QStringLiteral("kept"));
-    showNumber(*w, QStringLiteral("501"));
-    QVERIFY(w->btnStatus[1]->Selected());
-    QCOMPARE(w->txtDescription[2]->text(), QStringLiteral("kept"));
-    QCOMPARE(rows("SELECT StatusDo FROM FTR.FactorSellColor WHERE RowPK = 501"), Rows({{1}}));
+    noteBox(*w, 3)->setText(QStringLiteral("kept"));
+    showNumber(*w, keyOf(id("1"), 2));
+    QVERIFY(statusButton(*w, 2)->Selected());
+    QCOMPARE(noteBox(*w, 3)->text(), QStringLiteral("kept"));
     QCOMPARE(printed.size(), 1);
-    QCOMPARE(printed[0].factorNumber, QStringLiteral("1001"));
-    QCOMPARE(printed[0].garmentCount, 3);
     QCOMPARE(w->txtFactorID->selectedText(), w->txtFactorID->text());
-
-    // Already done: nothing stored, the label is printed again.
-    const int logs = rows("SELECT COUNT(*) FROM velmora.Client").value(0).value(0).toInt();
-    showNumber(*w, QStringLiteral("502"));
-    QVERIFY(w->btnStatus[2]->Selected());
-    QCOMPARE(rows("SELECT COUNT(*) FROM velmora.Client").value(0).value(0).toInt(), logs);
-    QCOMPARE(printed.size(), 2);
+    QCOMPARE(countLine(*w)->text(), QStringLiteral(u"1 از 3 آماده مي باشد. "));
 
     // A garment of another order, typed by a scanner on the Persian layout and
     // ended with Tab: that order is loaded, then the garment marked.
+    QString persian = keyOf(id("6"), 2);
+    for (QChar &c : persian)
+        c = QChar(0x06F0 + (c.unicode() - u'0'));
     w->txtFactorID->setFocus();
     w->txtFactorID->selectAll();
-    typeText(w->txtFactorID, QStringLiteral(u"۶۰۲"));
+    typeText(w->txtFactorID, persian);
     QTest::keyClick(w->txtFactorID, Qt::Key_Tab);
-    QCOMPARE(w->station()->currentFactorNumber(), QStringLiteral("1002"));
+    QCOMPARE(w->station()->currentFactorNumber(), QStringLiteral("6"));
     QCOMPARE(w->garmentModel()->rowCount(), 2);
-    QVERIFY(w->btnStatus[2]->Selected());
-    QVERIFY(!w->btnStatus[1]->Selected());
-    QCOMPARE(rows("SELECT StatusDo FROM FTR.FactorSellColor WHERE RowPK = 602"), Rows({{1}}));
-    QCOMPARE(printed.size(), 3);
-    QCOMPARE(printed.last().factorNumber, QStringLiteral("1002"));
+    QVERIFY(statusButton(*w, 2)->Selected());
+    QCOMPARE(countLine(*w)->text(), QStringLiteral(u"2 از 2 آماده مي باشد. "));
+    QCOMPARE(printed.size(), 2);
     QCOMPARE(QApplication::focusWidget(), w->txtFactorID);
 
     // An unknown code changes nothing and is selected for the next scan.
-    const QString header = w->lblCustomer->text();
+    const QString header = part<QLabel>(*w, "lblCustomer")->text();
     showNumber(*w, QStringLiteral("99999"));
-    QCOMPARE(w->lblCustomer->text(), header);
+    QCOMPARE(part<QLabel>(*w, "lblCustomer")->text(), header);
     QCOMPARE(w->garmentModel()->rowCount(), 2);
     QCOMPARE(w->txtFactorID->selectedText(), QStringLiteral("99999"));
-    QCOMPARE(printed.size(), 3);
+    QCOMPARE(printed.size(), 2);
+
+    // Last year's garment moves the year box.
+    const QString lastYear = modCalendar::ToSolarDate(shopdb::testing::demoToday().addYears(-1)).mid(2, 2);
+    showNumber(*w, keyOf(lastYear + QStringLiteral("-100"), 1));
+    QCOMPARE(w->txtAccountingYear->text(), lastYear);
+    QCOMPARE(w->station()->currentFactorNumber(), QStringLiteral("100"));
+    QVERIFY(statusButton(*w, 1)->Selected());
 }
 
-void TestStationWindow::scanFromLastYear()
-{
-    auto w = start();
-    QVERIFY(w);
-    w->station()->setPrintAction([](const station::PrintRequest &) {});
-    showNumber(*w, testshop::kOrderWithMobile);
-    w->chkBarcode->setChecked(true);
-    // Last year's order has the same number as the one on screen.
-    showNumber(*w, QStringLiteral("701"));
-    QCOMPARE(w->txtAccountingYear->text(), testshop::previousYear());
-    QCOMPARE(w->garmentModel()->rowCount(), 1);
-    QVERIFY(w->btnStatus[1]->Selected());
-    QCOMPARE(rows("SELECT StatusDo FROM FTR.FactorSellColor WHERE RowPK = 701"), Rows({{1}}));
-    QCOMPARE(rows("SELECT FactorID FROM sms.SMSBox"), Rows({{testshop::previousYear() + "-1001"}}));
-}
-
+// A scanner fires while the clerk types a note. The window's key times come
+// from the test's clock: the scanner's keys all at one moment, the clerk's
+// 120 ms apart.
 void TestStationWindow::scanIntoAnotherBox()
 {
+    // A label long enough to be a scanner's code: a fourth garment of order 1.
+    QVERIFY(m_shop->db().execute(QStringLiteral("INSERT INTO FTR.FactorSellColor (RowPK, RowID, RowIDColor, ClothingName, "
+                                                "FactorNumber, FactorID) VALUES (?, ?, ?, ?, ?, ?)"),
+                                 {500004, 4, 4, QStringLiteral(u"دامن"), QStringLiteral("1"), id("1")}).ok);
     auto w = start();
     QVERIFY(w);
     w->station()->setPrintAction([](const station::PrintRequest &) {});
-    showNumber(*w, testshop::kOrderWithMobile);
-    w->chkBarcode->setChecked(true);
+    showNumber(*w, QStringLiteral("1"));
+    part<QCheckBox>(*w, "chkBarcode")->setChecked(true);
+    const QString key4 = statusButton(*w, 4)->property("Tag").toString();
+    QCOMPARE(key4, QStringLiteral("500004"));
 
-    // The clerk was typing a note when the scanner fired.
-    w->txtDescription[1]->setFocus();
-    w->txtDescription[1]->setText(QStringLiteral(u"لک"));
-    typeText(w->txtDescription[1], QStringLiteral("503"));
-    QTest::keyClick(w->txtDescription[1], Qt::Key_Return);
-    QCOMPARE(w->txtDescription[1]->text(), QStringLiteral(u"لک"));
-    QVERIFY(w->btnStatus[3]->Selected());
-    QCOMPARE(rows("SELECT StatusDo FROM FTR.FactorSellColor WHERE RowPK = 503"), Rows({{1}}));
+    auto *note = noteBox(*w, 1);
+    note->setFocus();
+    note->setText(QStringLiteral(u"لک"));
+    m_clock.advanceMs(1000);
+    typeText(note, key4);
+    QTest::keyClick(note, Qt::Key_Return);
+    QCOMPARE(note->text(), QStringLiteral(u"لک"));
+    QVERIFY(statusButton(*w, 4)->Selected());
     QCOMPARE(QApplication::focusWidget(), w->txtFactorID);
 
     // A person typing at a person's pace keeps the note; Enter only moves the focus.
-    w->txtDescription[1]->setFocus();
-    for (const char c : {'1', '2', '3'})
-        QTest::keyClick(w->txtDescription[1], c, Qt::NoModifier, 120);
-    QTest::keyClick(w->txtDescription[1], Qt::Key_Return, Qt::NoModifier, 120);
-    QCOMPARE(w->txtDescription[1]->text(), QStringLiteral(u"لک123"));
+    note->setFocus();
+    for (const char c : {'1', '2', '3'}) {
+        m_clock.advanceMs(120);
+        QTest::keyClick(note, c);
+    }
+    m_clock.advanceMs(120);
+    QTest::keyClick(note, Qt::Key_Return);
+    QCOMPARE(note->text(), QStringLiteral(u"لک123"));
     QCOMPARE(QApplication::focusWidget(), w->txtFactorID);
-    QVERIFY(!w->btnStatus[1]->Selected());
+    QVERIFY(!statusButton(*w, 1)->Selected());
 
     // With the order list focused, the code goes to the number box.
-    w->lstFilter->setFocus();
-    for (const char c : {'6', '0', '1'})   // keys go wherever the focus is now
-        QTest::keyClick(QApplication::focusWidget(), c);
+    part<QListView>(*w, "lstFilter")->setFocus();
+    const QString key = rows(QStringLiteral("SELECT RowPK FROM FTR.FactorSellColor WHERE FactorID = ? ORDER BY RowPK"), {id("9")})
+                                .value(0).value(0);
+    for (const QChar c : key)   // keys go wherever the focus is now
+        QTest::keyClick(QApplication::focusWidget(), char(c.unicode()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(w->station()->currentFactorNumber(), QStringLiteral("1002"));
-    QVERIFY(w->btnStatus[1]->Selected());
+    QCOMPARE(w->station()->currentFactorNumber(), QStringLiteral("9"));
+    QVERIFY(statusButton(*w, 1)->Selected());
 }
 
 // ---------------------------------------------------------------- failures
 
-void TestStationWindow::failedStoreWritesNothingFalse()
+void TestStationWindow::failedStoreShowsStoredState()
 {
     auto w = start();
     QVERIFY(w);
-    showNumber(*w, testshop::kOrderAllDone);
+    showNumber(*w, QStringLiteral("2"));   // all done
+    const QString key1 = statusButton(*w, 1)->property("Tag").toString();
     // The garment table disappears under the station (another program's upgrade).
-    QVERIFY(testshop::exec(check(), QStringLiteral("ALTER TABLE FTR.FactorSellColor RENAME TO FactorSellColorAway")));
-    click(w->btnStatus[1]);
-    QVERIFY2(w->btnStatus[1]->Selected(), "the button keeps the state the database holds");
-    QVERIFY(w->lblError->isVisible());
-    QVERIFY(w->lblError->text().contains(QStringLiteral("801")));
-    if (!m_pg)
-        w->Frame1->grab().save(qEnvironmentVariable("SHOP_BINARY_DIR") + QStringLiteral("/screenshots/station-error-line.png"));
-    QCOMPARE(rows("SELECT COUNT(*) FROM velmora.Client").value(0).value(0).toInt(), 0);
-    QCOMPARE(rows("SELECT COUNT(*) FROM sms.RequestSendSMS").value(0).value(0).toInt(), 0);
-    QCOMPARE(rows("SELECT COUNT(*) FROM sms.SMSBox").value(0).value(0).toInt(), 0);
+    QVERIFY(m_shop->db().execute(QStringLiteral("ALTER TABLE FTR.FactorSellColor RENAME TO FactorSellColorAway")).ok);
+    click(statusButton(*w, 1));
+    QVERIFY2(statusButton(*w, 1)->Selected(), "the button keeps the state the database holds");
+    QVERIFY(errorLine(*w)->isVisible());
+    QVERIFY(errorLine(*w)->text().contains(key1));
+    QCOMPARE(countLine(*w)->text(), QStringLiteral(u"2 از 2 آماده مي باشد. "));
+    part(*w, "Frame1")->grab().save(qEnvironmentVariable("SHOP_BINARY_DIR") + QStringLiteral("/screenshots/station-error-line.png"));
 
-    click(w->btnStatusBack[0]);   // the all-items loop goes on, nothing ends
-    QVERIFY(!w->btnStatusBack[1]->Selected());
+    // All-items on an order with nothing done: the loop goes on, nothing
+    // ends, and the button shows what is stored, not what it was pressed into.
+    showNumber(*w, QStringLiteral("1"));
+    click(statusButton(*w, 0));
     QVERIFY(w->isVisible());
-
-    QVERIFY(testshop::exec(check(), QStringLiteral("ALTER TABLE FTR.FactorSellColorAway RENAME TO FactorSellColor")));
-    click(w->btnStatus[1]);
-    QVERIFY(!w->btnStatus[1]->Selected());
-    QCOMPARE(rows("SELECT StatusDo FROM FTR.FactorSellColor WHERE RowPK = 801"), Rows({{0}}));
-    QCOMPARE(rows("SELECT COUNT(*) FROM velmora.Client").value(0).value(0).toInt(), 1);
-
-    // The shop's main program removed the garment meanwhile: nothing was
-    // stored, so the screen does not claim it and nothing is logged.
-    QVERIFY(testshop::exec(check(), QStringLiteral("DELETE FROM FTR.FactorSellColor WHERE RowPK = 801")));
-    w->lblError->hide();
-    click(w->btnStatus[1]);
-    QVERIFY(!w->btnStatus[1]->Selected());
-    QVERIFY(w->lblError->isVisible());
-    QCOMPARE(rows("SELECT COUNT(*) FROM velmora.Client").value(0).value(0).toInt(), 1);
-    QCOMPARE(rows("SELECT COUNT(*) FROM sms.RequestSendSMS").value(0).value(0).toInt(), 0);
+    for (int i = 0; i <= 3; ++i)
+        QVERIFY(!statusButton(*w, i)->Selected());
+    QCOMPARE(countLine(*w)->text(), QStringLiteral(u"0 از 3 آماده مي باشد. "));
+    QVERIFY(m_shop->db().execute(QStringLiteral("ALTER TABLE FTR.FactorSellColorAway RENAME TO FactorSellColor")).ok);
+    click(statusButton(*w, 0));   // means "all done", as the button shows
+    for (int i = 0; i <= 3; ++i)
+        QVERIFY(statusButton(*w, i)->Selected());
+    QCOMPARE(rows(QStringLiteral("SELECT StatusDo FROM FTR.FactorSellColor WHERE FactorID = ? ORDER BY RowPK"), {id("1")}),
+             QList<QStringList>({{"1"}, {"1"}, {"1"}}));
 }
 
-void TestStationWindow::unreadableNoticeTextQueuesNothing()
+// Garment rows that cannot be read: no panel, nothing to press or print,
+// and the error line says so.
+void TestStationWindow::unreadOrderShowsNoActions()
 {
     auto w = start();
     QVERIFY(w);
-    showNumber(*w, testshop::kOrderAllDone);
-    click(w->btnStatus[1]);   // not done
-    QVERIFY(testshop::exec(check(), QStringLiteral("ALTER TABLE Setting.SMSIDCaller RENAME TO SMSIDCallerAway")));
-    click(w->btnStatus[1]);   // done again: stored and logged, but no notice without its text
-    QVERIFY(w->btnStatus[1]->Selected());
-    QCOMPARE(rows("SELECT StatusDo FROM FTR.FactorSellColor WHERE RowPK = 801"), Rows({{1}}));
-    QCOMPARE(rows("SELECT COUNT(*) FROM velmora.Client").value(0).value(0).toInt(), 2);
-    QCOMPARE(rows("SELECT COUNT(*) FROM sms.RequestSendSMS").value(0).value(0).toInt(), 0);
-    QCOMPARE(rows("SELECT COUNT(*) FROM sms.SMSBox").value(0).value(0).toInt(), 0);
-    QVERIFY(w->lblError->isVisible());
+    int printed = 0;
+    w->station()->setPrintAction([&printed](const station::PrintRequest &) { ++printed; });
+    QVERIFY(m_shop->db().execute(QStringLiteral("DROP VIEW FTR.FactorSellDetailColorShow")).ok);
+    showNumber(*w, QStringLiteral("1"));
+    QVERIFY(errorLine(*w)->isVisible());
+    QVERIFY(errorLine(*w)->text().contains(QStringLiteral(u"البسه فاکتور خوانده نشد")));
+    QVERIFY(!statusButton(*w, 0)->isVisible());
+    QVERIFY(!returnedButton(*w, 0)->isVisible());
+    QCOMPARE(w->garmentModel()->rowCount(), 0);
+    click(part(*w, "btnPrint"));
+    QCOMPARE(printed, 0);
 }
 
-void TestStationWindow::reopensClosedConnection()
-{
-    auto w = start();
-    QVERIFY(w);
-    showNumber(*w, testshop::kOrderNoMobile);
-    w->connection()->close();   // the connection dropped under the station
-    click(w->btnStatus[1]);
-    QVERIFY(w->btnStatus[1]->Selected());
-    QCOMPARE(rows("SELECT StatusDo FROM FTR.FactorSellColor WHERE RowPK = 601"), Rows({{1}}));
-}
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    int status = 0;
-    {
-        TestStationWindow sqlite(false);
-        status |= QTest::qExec(&sqlite, argc, argv);
-    }
-    {
-        TestStationWindow postgres(true);
-        status |= QTest::qExec(&postgres, argc, argv);
-    }
-    return status;
-}
-
+QTEST_MAIN(TestStationWindow)
 #include "tst_frmclient.moc"

@@ -57,6 +57,9 @@ void TestStationText::digitsOnlyForNumbers()
 {
     // Typed order numbers keep letters and blanks: such a number finds no order.
     QCOMPARE(normalizeDigits(QString::fromUtf8("۱۲ 3ب")), QString::fromUtf8("12 3ب"));
+    // Decimal digits of every script are digits; superscripts are not.
+    QCOMPARE(normalizeDigits(QString::fromUtf8("٠٩۰۹०९")), QStringLiteral("090909"));
+    QCOMPARE(normalizeDigits(QString::fromUtf8("²")), QString::fromUtf8("²"));
     QVERIFY(isScanTerminatorKey(Qt::Key_Tab));
     QVERIFY(isScanTerminatorKey(Qt::Key_Enter));
     QVERIFY(!isScanTerminatorKey(Qt::Key_Space));
@@ -86,24 +89,46 @@ void TestStationText::mobileSearch()
     QCOMPARE(findMobileNumber(phone), mobile);
 }
 
+// Totals come as plain decimals (numeric(19,4) text, SQLite integers) or as
+// the money type's text; each is shown exactly in whole units, or not at all.
 void TestStationText::thousands_data()
 {
     QTest::addColumn<QString>("amount");
+    QTest::addColumn<bool>("exact");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("zero is empty") << "0" << "";
-    QTest::newRow("settings reader's 0") << "0.0000" << "";
-    QTest::newRow("unreadable") << "" << "";
-    QTest::newRow("hundreds") << "950" << "950";
-    QTest::newRow("thousands") << "1250000" << "1,250,000";
-    QTest::newRow("money text rounds half up") << "1250000.5000" << "1,250,001";
-    QTest::newRow("below a half") << "999.4" << "999";
-    QTest::newRow("exact group") << "1000" << "1,000";
+    QTest::newRow("zero is empty") << "0" << true << "";
+    QTest::newRow("settings reader's 0") << "0.0000" << true << "";
+    QTest::newRow("no total (NULL)") << "" << true << "";
+    QTest::newRow("hundreds") << "950" << true << "950";
+    QTest::newRow("thousands") << "1250000" << true << "1,250,000";
+    QTest::newRow("money text rounds half up") << "1250000.5000" << true << "1,250,001";
+    QTest::newRow("below a half") << "999.4999" << true << "999";
+    QTest::newRow("exact group") << "1000" << true << "1,000";
+    QTest::newRow("negative half away from zero") << "-1234.5" << true << "-1,235";
+    QTest::newRow("largest numeric(19,4)") << "999999999999999.9999" << true << "1,000,000,000,000,000";
+    QTest::newRow("lowest 64-bit integer") << "-9223372036854775808" << true << "-9,223,372,036,854,775,808";
+    QTest::newRow("largest unsigned 64-bit") << "18446744073709551615" << true << "18,446,744,073,709,551,615";
+    QTest::newRow("money type text") << "$1,250,000.00" << true << "1,250,000";
+    QTest::newRow("negative money type text") << "-$92,233,720,368,547,758.08" << true << "-92,233,720,368,547,758";
+    QTest::newRow("Persian digits") << "۱۲۵۰۰۰۰" << true << "1,250,000";
+    QTest::newRow("beyond 64 bits") << "99999999999999999999" << false << "";
+    QTest::newRow("rounds beyond 64 bits") << "18446744073709551615.5" << false << "";
+    QTest::newRow("float exponent") << "1e+20" << false << "";
+    QTest::newRow("not a number") << "abc" << false << "";
+    QTest::newRow("two signs") << "--5" << false << "";
+    QTest::newRow("misplaced group separator") << "12,34" << false << "";
+    QTest::newRow("second decimal point") << "1.2.3" << false << "";
 }
 
 void TestStationText::thousands()
 {
     QFETCH(QString, amount);
+    QFETCH(bool, exact);
     QFETCH(QString, shown);
+    const auto formatted = formatTotal(amount);
+    QCOMPARE(formatted.has_value(), exact);
+    if (exact)
+        QCOMPARE(*formatted, shown);
     QCOMPARE(groupThousands(amount), shown);
 }
 
