@@ -265,39 +265,116 @@ private slots:
             QVERIFY2(qAbs(50 - ink.right() - expectedRight) < 1.2, qPrintable(QString::number(ink.right())));
     }
 
+    // The page is the design's paper to the thousandth of a point, whatever
+    // its unit: Qt alone rounds to whole points.
     void pdfHasTheDesignsPaperSize_data()
     {
         QTest::addColumn<int>("model");
-        QTest::addColumn<QSizeF>("sizeMm");
-        QTest::newRow("cover label") << -1 << QSizeF(100, 50);
-        QTest::newRow("dtrNumber") << 0 << QSizeF(4530 * 25.4 / 1440, 2850 * 25.4 / 1440);
-        QTest::newRow("dtrNumber3") << 3 << QSizeF(2145 * 25.4 / 1440, 1125 * 25.4 / 1440);
+        QTest::addColumn<QSizeF>("points");
+        QTest::newRow("cover label") << -1 << QSizeF(283.465, 141.732);
+        QTest::newRow("template of 80 x 40 mm") << -2 << QSizeF(226.772, 113.386);
+        QTest::newRow("dtrNumber") << 0 << QSizeF(226.5, 142.5);
+        QTest::newRow("dtrNumber1") << 1 << QSizeF(279, 133.5);
+        QTest::newRow("dtrNumber2") << 2 << QSizeF(273, 169.5);
+        QTest::newRow("dtrNumber3") << 3 << QSizeF(107.25, 56.25);
     }
     void pdfHasTheDesignsPaperSize()
     {
         QFETCH(int, model);
-        QFETCH(QSizeF, sizeMm);
-        const Report r = model < 0 ? coverLabelDesign() : *numberLabelDesign(model);
+        QFETCH(QSizeF, points);
+        Report r = model < 0 ? coverLabelDesign() : *numberLabelDesign(model);
+        if (model == -2)
+            r.pages.first().paperSize = QSizeF(80, 40);
         DataSet d = coverData(QStringLiteral("98765"), QStringLiteral("مريم"), 2);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("label.pdf"));
         QString error;
         QVERIFY2(renderPdf(r, &d, pdf, &error), qPrintable(error));
-        const QSizeF got = labeltesting::pageSizeMm(pdf);
-        QVERIFY2(qAbs(got.width() - sizeMm.width()) < 0.4 && qAbs(got.height() - sizeMm.height()) < 0.4,
-                 qPrintable(QStringLiteral("%1 x %2 mm").arg(got.width()).arg(got.height())));
+        const QSizeF got = labeltesting::pageSizePoints(pdf);
+        QVERIFY2(qAbs(got.width() - points.width()) < 0.002 && qAbs(got.height() - points.height()) < 0.002,
+                 qPrintable(QStringLiteral("%1 x %2 pt").arg(got.width()).arg(got.height())));
         QVERIFY(labeltesting::pdfText(pdf).contains(QStringLiteral("98765")));
+        // The drawing keeps its place on the exact page: the number's ink
+        // is where the picture of the same label has it.
+        const QImage page = labeltesting::pdfPage(pdf, 150);
+        const QImage drawn = renderImages(r, &d, 150).first();
+        QVERIFY2(labeltesting::inkDifference(page, drawn) < 0.02, "the PDF page differs from the drawing");
+    }
+
+    // Each text box holds the lines the design puts in it: the shop's name
+    // above its phone (models 0 and 1), the customer above the shop (2, 3).
+    void designedBoxesHoldTheirLines_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QString>("text");
+        const QString crlf = QStringLiteral("\r\n");
+        const QString shopLine = QStringLiteral("خشکشويي نيلوفر");
+        const QString phone = QStringLiteral("021-44556677");
+        const QString customerLines = QStringLiteral("مشترک : مريم احمدي") + crlf + shopLine + QLatin1Char(' ') + phone;
+        QTest::newRow("model 0") << 0 << shopLine + crlf + phone;
+        QTest::newRow("model 1") << 1 << shopLine + crlf + phone;
+        QTest::newRow("model 2") << 2 << customerLines;
+        QTest::newRow("model 3") << 3 << customerLines;
+    }
+    void designedBoxesHoldTheirLines()
+    {
+        QFETCH(int, model);
+        QFETCH(QString, text);
+        const Report r = *numberLabelDesign(model);
+        const TextObject &o = *r.object(QStringLiteral("lblDescription"));
+        const QRectF box = r.pages.first().objectRectMm(o);
+        QCOMPARE(linesNeeded(o, box, text), 2);
+        QCOMPARE(visibleLineCount(o, box, text), 2);
+        // Whole, not cut: drawn without clipping, the lines' ink stays in
+        // the box.
+        Report alone = r;
+        TextObject unclipped = o;
+        unclipped.clip = false;
+        unclipped.text = text;
+        alone.pages.first().objects = {unclipped};
+        alone.pages.first().dataMode = DataMode::Once;
+        alone.pages.first().paperSize.rheight() += 1440;  // room below to see a spill
+        const QRectF ink = labeltesting::inkRectMm(renderImages(alone, nullptr, kDpi).first(), kDpi);
+        QVERIFY2(box.adjusted(-0.2, -0.2, 0.2, 0.2).contains(ink),
+                 qPrintable(QStringLiteral("ink %1..%2 mm, box %3..%4 mm").arg(ink.top()).arg(ink.bottom()).arg(box.top()).arg(box.bottom())));
+    }
+
+    // A text longer than its box: the line that does not fit whole is
+    // drawn cut at the box edge when most of it is inside, so the reader
+    // sees there was more; a sliver of a line is left out.
+    void lastLineIsCutNotDropped()
+    {
+        TextObject o;
+        o.font.family = QStringLiteral("B Yekan");
+        o.font.pointSize = 10;
+        o.direction = Direction::RightToLeft;
+        const QString text = QStringLiteral("یک\ndو\nسه");
+        const double pitchMm = 10 * 1.2 * 25.4 / 72;
+        QCOMPARE(visibleLineCount(o, QRectF(0, 0, 30, pitchMm * 2.6), text), 3);
+        QCOMPARE(visibleLineCount(o, QRectF(0, 0, 30, pitchMm * 2.3), text), 2);
+
+        Report r;
+        Page p;
+        p.paperSize = QSizeF(40, 20);
+        o.geometry = QRectF(5, 2, 30, pitchMm * 2.6);
+        o.text = text;
+        p.objects << o;
+        r.pages << p;
+        const QRectF ink = labeltesting::inkRectMm(renderImages(r, nullptr, kDpi).first(), kDpi);
+        // The third line is there, cut at the bottom of the box.
+        QVERIFY2(ink.bottom() > 2 + pitchMm * 2.3 && ink.bottom() <= 2 + pitchMm * 2.6 + 0.1,
+                 qPrintable(QStringLiteral("ink ends at %1 mm").arg(ink.bottom())));
     }
 
 private:
     // Lines a caption needs at all, to tell "wrapped" from "cut".
-    static int linesNeeded(const TextObject &o, const QRectF &box)
+    static int linesNeeded(const TextObject &o, const QRectF &box, const QString &text)
     {
-        TextObject tall = o;
         QRectF roomy = box;
         roomy.setHeight(1000);
-        return visibleLineCount(tall, roomy, o.text);
+        return visibleLineCount(o, roomy, text);
     }
+    static int linesNeeded(const TextObject &o, const QRectF &box) { return linesNeeded(o, box, o.text); }
 };
 
 QTEST_MAIN(TstReportEngine)
