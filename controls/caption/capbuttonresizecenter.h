@@ -39,6 +39,7 @@ public:
 
     QImage enaPicture() const { return m_imgEnabled.picture; }
     void setEnaPicture(const QImage &picture);
+    void setEnaPicture(const QPixmap &picture) { setEnaPicture(picture.toImage()); }
     /// Points as text in the user's locale ("9.75"); text that is no usable
     /// size changes nothing.
     QString fontSize() const;
@@ -48,6 +49,14 @@ public:
     /// The control's own enabled state (the disabled layer), 0 or -1.
     shop::Bool16 enabledValue() const { return shop::toBool16(!m_imgEnabled.visible); }
     void setEnabledValue(shop::Bool16 value);
+
+    /// The setters uic calls for this class's properties by their names:
+    /// a form's "Enabled" (a number) is the control's own state, as when a
+    /// host sets the property; setEnabled(bool) stays QWidget's.
+    using QWidget::setEnabled;
+    void setEnabled(int value) { setEnabledValue(shop::Bool16(value)); }
+    void setFontColor(const QString &text) { FontColor = text; }
+    void setISelected(shop::Bool16 value) { iSelected = value; }
 
     /// Public fields of the interface.
     QString FontColor;              ///< kept for hosts that set it; it changes nothing and is not saved

@@ -4,6 +4,7 @@
 #include "shared/colorvalue.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,9 @@ public:
     void setDownPicture(const QImage &picture);
     QImage upPicture() const { return m_imgUp.picture; }
     void setUpPicture(const QImage &picture);
+    /// A form's <pixmap> reaches these through code that uic generates.
+    void setDownPicture(const QPixmap &picture) { setDownPicture(picture.toImage()); }
+    void setUpPicture(const QPixmap &picture) { setUpPicture(picture.toImage()); }
     QString caption() const { return m_lblCaption.text; }
     virtual void setCaption(const QString &text);
     QString fontName() const { return m_lblCaption.font.family(); }

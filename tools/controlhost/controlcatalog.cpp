@@ -12,7 +12,8 @@ namespace controlhost {
 
 struct ControlCatalog::Library
 {
-    QString path;
+    QString path;            ///< as found
+    QString canonicalPath;   ///< the file it leads to
     QLibrary library;
     ShopCreateControlFn create = nullptr;
     ShopRegisterServerFn registerServer = nullptr;
@@ -33,6 +34,23 @@ QString normalisedClassId(const QString &id)
 QString ControlCatalog::defaultFolder()
 {
     return QCoreApplication::applicationDirPath();
+}
+
+int ControlCatalog::addInstalled(const QString &libraryFolder)
+{
+    int added = 0;
+    const QStringList names = QStringLiteral(SHOP_CONTROL_SONAMES).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &name : names) {
+        const QString path = libraryFolder + QLatin1Char('/') + name;
+        if (QFileInfo::exists(path) && addLibrary(path))
+            ++added;
+    }
+    return added;
+}
+
+QString ControlCatalog::installedFolder()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" SHOP_BIN_TO_LIBDIR));
 }
 
 int ControlCatalog::addFolder(const QString &folder)
@@ -61,13 +79,16 @@ int ControlCatalog::addFolder(const QString &folder)
 
 bool ControlCatalog::addLibrary(const QString &path)
 {
+    // Known by the name it was found under (libmetrobtn.so in the build,
+    // libmetrobtn.so.1 installed), told apart by the file it leads to.
     const QString canonical = QFileInfo(path).canonicalFilePath();
     for (const auto &lib : m_libraries)
-        if (lib->path == canonical)
+        if (lib->canonicalPath == (canonical.isEmpty() ? path : canonical))
             return true;
 
     auto lib = std::make_unique<Library>();
-    lib->path = canonical.isEmpty() ? path : canonical;
+    lib->canonicalPath = canonical.isEmpty() ? path : canonical;
+    lib->path = canonical.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
     lib->library.setFileName(lib->path);
     if (!lib->library.load()) {
         m_problems << QStringLiteral("%1: %2").arg(path, lib->library.errorString());

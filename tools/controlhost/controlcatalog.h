@@ -41,6 +41,12 @@ public:
     /// Opens one library file; false (with problems() saying why) when it
     /// cannot be loaded or is no control library of this interface version.
     bool addLibrary(const QString &path);
+    /// Opens the shop's control libraries by their installed names (with
+    /// their SONAME) in an installed library folder; a library that is not
+    /// there is passed over. Returns the number of control libraries added.
+    int addInstalled(const QString &libraryFolder);
+    /// The installed library folder as seen from an installed program.
+    static QString installedFolder();
     /// Opens the libraries the per-user registry store names for registered
     /// classes (HKEY_CURRENT_USER\Software\Classes\CLSID\{id}, value
     /// InprocServer32), the way the shop's programs find a control by its

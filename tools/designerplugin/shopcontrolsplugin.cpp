@@ -21,15 +21,29 @@ QString pluginFolder()
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
 }
 
-// The header a C++ host includes for each library's class; forms are
-// usually loaded at run time through this plugin instead.
+// The installed header that declares a class (include/ShopControls, which
+// the CMake package and the pkg-config files put on the include path); uic
+// writes it into the code it generates.
 QString headerOf(const ControlClassInfo &c)
 {
     if (c.typeLibrary == QLatin1String("TyMetroButtons")) return QStringLiteral("btnmetrostyle.h");
-    if (c.typeLibrary.startsWith(QLatin1String("TyCapButton"))) return QStringLiteral("capbutton.h");
     if (c.typeLibrary == QLatin1String("xpskinbtn")) return QStringLiteral("xpstylebutton.h");
-    if (c.typeLibrary == QLatin1String("PRNROSTERCTRLLib")) return QStringLiteral("printerlistctrl.h");
+    if (c.typeLibrary == QLatin1String("PRNROSTERCTRLLib") || c.typeLibrary == QLatin1String("PrnRosterCtrl"))
+        return QStringLiteral("printerlistctrl.h");
+    // The caption builds: one header per type library (capbuttonresizecenter.h).
+    if (c.typeLibrary.startsWith(QLatin1String("TyCapButton")))
+        return QStringLiteral("cap") + c.typeLibrary.mid(5).toLower() + QStringLiteral(".h");
     return c.className.section(QStringLiteral("::"), -1).toLower() + QStringLiteral(".h");
+}
+
+// What Designer's widget box shows: the name the shop knows the control by.
+// The Qt class names of two caption builds differ only in their namespace,
+// and the box cuts long names in the middle, so they looked the same.
+QString displayNameOf(const ControlClassInfo &c)
+{
+    if (c.typeLibrary.startsWith(QLatin1String("TyCapButton")))
+        return c.typeLibrary.mid(2, 1).toLower() + c.typeLibrary.mid(3);
+    return c.className.section(QStringLiteral("::"), -1);
 }
 
 } // namespace
@@ -41,8 +55,9 @@ ShopControlWidget::ShopControlWidget(const ControlCatalog &catalog, const Contro
 
 QString ShopControlWidget::whatsThis() const
 {
-    return QStringLiteral("%1\n%2 %3\n%4").arg(m_info.description, m_info.progId, m_info.classId,
-                                                QFileInfo(m_info.libraryPath).fileName());
+    return QStringLiteral("<b>%1</b>: %2<br>ProgID %3, class id %4<br>%5")
+        .arg(displayNameOf(m_info), m_info.description.toHtmlEscaped(), m_info.progId, m_info.classId,
+             QFileInfo(m_info.libraryPath).fileName());
 }
 
 QString ShopControlWidget::includeFile() const { return headerOf(m_info); }
@@ -110,13 +125,13 @@ QString ShopControlWidget::domXml() const
         size = sample->size();
     const QString objectName = m_info.className.section(QStringLiteral("::"), -1);
     return QStringLiteral(
-               "<ui language=\"c++\">\n"
+               "<ui language=\"c++\" displayname=\"%5\">\n"
                " <widget class=\"%1\" name=\"%2\">\n"
                "  <property name=\"geometry\"><rect><x>0</x><y>0</y><width>%3</width><height>%4</height></rect></property>\n"
                " </widget>\n"
                "</ui>\n")
         .arg(m_info.className, objectName.left(1).toLower() + objectName.mid(1))
-        .arg(size.width()).arg(size.height());
+        .arg(size.width()).arg(size.height()).arg(displayNameOf(m_info));
 }
 
 ShopControlsCollection::ShopControlsCollection(QObject *parent)
@@ -127,9 +142,13 @@ ShopControlsCollection::ShopControlsCollection(QObject *parent)
         for (const QString &dir : paths.split(QDir::listSeparator(), Qt::SkipEmptyParts))
             m_catalog->addFolder(dir);
     } else {
+        // Installed, the libraries are in the library folder below Qt's
+        // plugin folder and are opened by name: a scan there would open
+        // every library of the system. In the build tree they sit in the
+        // folder above the plugin's.
         const QString here = pluginFolder();
-        m_catalog->addFolder(here);
-        m_catalog->addFolder(QFileInfo(here + QStringLiteral("/..")).canonicalFilePath());
+        if (m_catalog->addInstalled(QDir::cleanPath(here + QStringLiteral("/" SHOP_PLUGIN_TO_LIBDIR))) == 0)
+            m_catalog->addFolder(QFileInfo(here + QStringLiteral("/..")).canonicalFilePath());
     }
     for (const ControlClassInfo &c : m_catalog->classes()) {
         // Property pages are dialogs of a control, not controls of a form.

@@ -20,7 +20,7 @@ public:
     QString name() const override { return m_info.className; }
     QString group() const override { return QStringLiteral("Shop controls"); }
     QIcon icon() const override;
-    QString toolTip() const override { return m_info.progId; }
+    QString toolTip() const override { return m_info.description; }
     QString whatsThis() const override;
     QString includeFile() const override;
     bool isContainer() const override { return false; }

@@ -51,12 +51,15 @@ void TestDesignerPlugin::offersEveryControl_data()
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("progId");
     QTest::addColumn<QString>("header");
-    QTest::newRow("metro") << "btnMetroStyle" << "TyMetroButtons.btnMetroStyle" << "btnmetrostyle.h";
-    QTest::newRow("caption") << "TyCapButton::capButton" << "TyCapButton.capButton" << "capbutton.h";
-    QTest::newRow("caption resize") << "TyCapButtonResize::capButtonResize" << "TyCapButtonResize.capButtonResize" << "capbutton.h";
-    QTest::newRow("caption centred") << "TyCapButtonResizeCenter::capButtonResize" << "TyCapButtonResizeCenter.capButtonResize" << "capbutton.h";
-    QTest::newRow("XP-style") << "XPStyleButton" << "xpskinbtn.XPStyleButton" << "xpstylebutton.h";
-    QTest::newRow("printer list") << "PrinterListCtrl" << "PrnRosterCtrl.PrinterListCtrl.1" << "printerlistctrl.h";
+    QTest::addColumn<QString>("displayName");
+    QTest::newRow("metro") << "btnMetroStyle" << "TyMetroButtons.btnMetroStyle" << "btnmetrostyle.h" << "btnMetroStyle";
+    QTest::newRow("caption") << "TyCapButton::capButton" << "TyCapButton.capButton" << "capbutton.h" << "capButton";
+    QTest::newRow("caption resize") << "TyCapButtonResize::capButtonResize" << "TyCapButtonResize.capButtonResize"
+                                    << "capbuttonresize.h" << "capButtonResize";
+    QTest::newRow("caption centred") << "TyCapButtonResizeCenter::capButtonResize" << "TyCapButtonResizeCenter.capButtonResize"
+                                     << "capbuttonresizecenter.h" << "capButtonResizeCenter";
+    QTest::newRow("XP-style") << "XPStyleButton" << "xpskinbtn.XPStyleButton" << "xpstylebutton.h" << "XPStyleButton";
+    QTest::newRow("printer list") << "PrinterListCtrl" << "PrnRosterCtrl.PrinterListCtrl.1" << "printerlistctrl.h" << "PrinterListCtrl";
 }
 
 void TestDesignerPlugin::offersEveryControl()
@@ -64,11 +67,16 @@ void TestDesignerPlugin::offersEveryControl()
     QFETCH(QString, className);
     QFETCH(QString, progId);
     QFETCH(QString, header);
+    QFETCH(QString, displayName);
     QDesignerCustomWidgetInterface *w = widget(className);
     QVERIFY2(w, qPrintable(className + QStringLiteral(" is not offered")));
     QCOMPARE(w->group(), QStringLiteral("Shop controls"));
-    QCOMPARE(w->toolTip(), progId);
     QCOMPARE(w->includeFile(), header);
+    // Tool tip and what's-this tell the control's own description, and the
+    // what's-this also how a host names it.
+    QVERIFY2(!w->toolTip().isEmpty() && w->toolTip() != progId, qPrintable(w->toolTip()));
+    QVERIFY(w->whatsThis().contains(w->toolTip().toHtmlEscaped()));
+    QVERIFY(w->whatsThis().contains(progId));
     QVERIFY(!w->isContainer());
 
     // The icon shows something: not a blank square.
@@ -97,7 +105,11 @@ void TestDesignerPlugin::offersEveryControl()
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
-        if (xml.name() == QLatin1String("widget")) {
+        if (xml.name() == QLatin1String("ui")) {
+            // The name the widget box shows; the class names of two caption
+            // builds differ only in a namespace the box cuts away.
+            QCOMPARE(xml.attributes().value(QLatin1String("displayname")).toString(), displayName);
+        } else if (xml.name() == QLatin1String("widget")) {
             QCOMPARE(xml.attributes().value(QLatin1String("class")).toString(), className);
             found = true;
         } else if (xml.name() == QLatin1String("width")) {
