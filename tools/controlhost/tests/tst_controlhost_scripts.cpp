@@ -60,6 +60,8 @@ private slots:
     void listsClasses();
     void formOption();
     void registration();
+    void commandLine_data();
+    void commandLine();
 
 private:
     Run host(const QStringList &args);
@@ -243,8 +245,10 @@ void TestControlHostScripts::registration()
     const QString empty = m_work.filePath(QStringLiteral("no-libraries"));
     QDir().mkpath(empty);
 
+    // Nothing registered yet is a state to report, not a failure.
     Run r = runTool(host, {QStringLiteral("--registered"), QStringLiteral("--list")}, env);
-    QCOMPARE(r.exitCode, 1); // nothing registered yet
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.contains(QLatin1String("No control classes are registered")), qPrintable(r.out));
 
     r = runTool(host, {QStringLiteral("--library"), binDir() + QStringLiteral("/libcapButton.so"),
                        QStringLiteral("--library"), binDir() + QStringLiteral("/libxpskinbtn.so"),
@@ -265,6 +269,36 @@ void TestControlHostScripts::registration()
     r = runTool(host, {QStringLiteral("--registered"), QStringLiteral("--list")}, env);
     QCOMPARE(r.out.section(QLatin1Char('\t'), 0, 0), QStringLiteral("TyCapButton.capButton"));
     QCOMPARE(r.out.count(QLatin1Char('\n')), 1);
+}
+
+void TestControlHostScripts::commandLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("stdoutHas");
+    QTest::addColumn<QString>("stderrHas");
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "--registered" << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << QStringLiteral("controlhost " SHOP_VERSION) << "";
+    QTest::newRow("unknown option") << QStringList{"--lsit"} << 2 << "" << "lsit";
+    QTest::newRow("option without its value") << QStringList{"--offscreen", "--script"} << 2 << "" << "script";
+    QTest::newRow("stray argument") << QStringList{"--list", "extra"} << 2 << "" << "extra";
+    QTest::newRow("offscreen without script") << QStringList{"--offscreen"} << 2 << "" << "--script";
+}
+
+void TestControlHostScripts::commandLine()
+{
+    // Usage errors (2) are told apart from runs that failed (1).
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, stdoutHas);
+    QFETCH(QString, stderrHas);
+    QProcessEnvironment env = m_env;
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    const Run r = runTool(binDir() + QStringLiteral("/controlhost"), args, env);
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.out.contains(stdoutHas), qPrintable(r.out));
+    QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TestControlHostScripts)
