@@ -29,38 +29,89 @@ const char *const kColumnHeaders[] = {
     "Duplex", "Color", "Copies", "Resolution", "Form",
 };
 
-// Fixed name tables of the duplex, colour and resolution lookups.
-struct NamedConstant
-{
-    const char *name;
-    qint16 constant;
-};
-const NamedConstant kDuplexTable[] = { { "None", 1 }, { "Vertical", 2 }, { "Horizontal", 3 } };
-const NamedConstant kColorTable[] = { { "Monochrome", 1 }, { "Color", 2 } };
-const NamedConstant kResolutionTable[] = { { "High", -4 }, { "Medium", -3 }, { "Low", -2 }, { "Draft", -1 } };
+// The six setting families the scripting interface reads the same way: the
+// current value as text, the offered constants and names (position i of one
+// belongs to position i of the other), and the lookups between them. Paper
+// sources, sizes and orientations come from the printer's driver; duplex,
+// colour and resolution are the same fixed lists for every printer.
+enum Family { Bin, Paper, Orientation, Duplex, Color, Resolution };
 
-template <size_t N>
-PlResult lookupConstant(const NamedConstant (&table)[N], const QString &name, const char *error, qint16 *out)
+struct SettingFamily
 {
-    for (const NamedConstant &e : table) {
-        if (name == QLatin1String(e.name)) {
-            *out = e.constant;
-            return PlResult::success();
-        }
-    }
-    return PlResult::failure(plist::PLE_INVALID_NAME, QString::fromLatin1(error));
+    QString (*current)(CPrinter &);
+    QList<qint16> (*constants)(CPrinter &);
+    QStringList (*names)(CPrinter &);
+    qint32 unknownConstantCode;
+    const char *unknownConstant;
+    qint32 unknownNameCode;
+    const char *unknownName;
+};
+
+const std::array<SettingFamily, 6> kFamilies{{
+    {[](CPrinter &p) { return p.binName(); }, [](CPrinter &p) { return p.binConstants(); },
+     [](CPrinter &p) { return p.binNames(); }, plist::PLE_INVALID_CONSTANT, "Invalid Bin Constant",
+     plist::PLE_INVALID_NAME, "Invalid Bin Name"},
+    {[](CPrinter &p) { return p.paperName(); }, [](CPrinter &p) { return p.paperConstants(); },
+     [](CPrinter &p) { return p.paperNames(); }, plist::PLE_INVALID_PAGE, "Invalid Page Constant",
+     plist::PLE_INVALID_PAGE_NAME, "Invalid Page Name"},
+    {[](CPrinter &p) { return p.orientationName(); }, [](CPrinter &p) { return p.orientationConstants(); },
+     [](CPrinter &p) { return p.orientationNames(); }, plist::PLE_INVALID_ORIENTATION,
+     "Invalid Orientation Constant", plist::PLE_INVALID_ORIENTATION_NAME, "Invalid Orientation Name"},
+    // The fixed lists keep the order hosts have always been given; an
+    // unknown constant of theirs has always been reported with the index code.
+    {[](CPrinter &p) { return p.duplexText(); }, [](CPrinter &) { return QList<qint16>{1, 3, 2}; },
+     [](CPrinter &) { return QStringList{QStringLiteral("None"), QStringLiteral("Horizontal"), QStringLiteral("Vertical")}; },
+     plist::PLE_INVALID_PRINTER_INDEX, "Invalid Duplex Constant", plist::PLE_INVALID_NAME, "Invalid Duplex Name"},
+    {[](CPrinter &p) { return p.colorText(); }, [](CPrinter &) { return QList<qint16>{2, 1}; },
+     [](CPrinter &) { return QStringList{QStringLiteral("Color"), QStringLiteral("Monochrome")}; },
+     plist::PLE_INVALID_PRINTER_INDEX, "Invalid Color Constant", plist::PLE_INVALID_NAME, "Invalid Color Name"},
+    {[](CPrinter &p) { return p.resolutionText(); }, [](CPrinter &) { return QList<qint16>{-4, -3, -2, -1}; },
+     [](CPrinter &) {
+         return QStringList{QStringLiteral("High"), QStringLiteral("Medium"), QStringLiteral("Low"), QStringLiteral("Draft")};
+     },
+     plist::PLE_INVALID_PRINTER_INDEX, "Invalid Resolution Constant", plist::PLE_INVALID_NAME,
+     "Invalid Resolution Name"},
+}};
+
+PlResult currentText(Family f, CPrinter *p, QString *out)
+{
+    *out = kFamilies[f].current(*p);
+    return PlResult::success();
 }
 
-template <size_t N>
-PlResult lookupName(const NamedConstant (&table)[N], qint16 constant, const char *error, QString *out)
+PlResult constantsOf(Family f, CPrinter *p, QList<qint16> *out)
 {
-    for (const NamedConstant &e : table) {
-        if (constant == e.constant) {
-            *out = QString::fromLatin1(e.name);
-            return PlResult::success();
-        }
-    }
-    return PlResult::failure(plist::PLE_INVALID_PRINTER_INDEX, QString::fromLatin1(error));
+    *out = kFamilies[f].constants(*p);
+    return PlResult::success();
+}
+
+PlResult namesOf(Family f, CPrinter *p, QStringList *out)
+{
+    *out = kFamilies[f].names(*p);
+    return PlResult::success();
+}
+
+PlResult nameAtConstant(Family f, CPrinter *p, qint16 constant, QString *out)
+{
+    const SettingFamily &family = kFamilies[f];
+    const QList<qint16> constants = family.constants(*p);
+    const QStringList names = family.names(*p);
+    const qsizetype i = constants.indexOf(constant);
+    if (i < 0 || i >= names.size())
+        return PlResult::failure(family.unknownConstantCode, QString::fromLatin1(family.unknownConstant));
+    *out = names.at(i);
+    return PlResult::success();
+}
+
+PlResult constantAtName(Family f, CPrinter *p, const QString &name, qint16 *out)
+{
+    const SettingFamily &family = kFamilies[f];
+    const QList<qint16> constants = family.constants(*p);
+    const qsizetype i = family.names(*p).indexOf(name); // exact comparison
+    if (i < 0 || i >= constants.size())
+        return PlResult::failure(family.unknownNameCode, QString::fromLatin1(family.unknownName));
+    *out = constants.at(i);
+    return PlResult::success();
 }
 
 PlResult invalidPropertyValue()
@@ -560,15 +611,13 @@ PlResult PrinterListCtrl::checkPrinter(int index, bool needsForms, CPrinter **pr
 PlResult PrinterListCtrl::PlGetBinNames(int index, QStringList *names)
 {
     PL_CHECK(index, false);
-    *names = p->binNames();
-    return {};
+    return namesOf(Bin, p, names);
 }
 
 PlResult PrinterListCtrl::PlGetBinConstants(int index, QList<qint16> *constants)
 {
     PL_CHECK(index, false);
-    *constants = p->binConstants();
-    return {};
+    return constantsOf(Bin, p, constants);
 }
 
 PlResult PrinterListCtrl::PlGetFormNames(int index, QStringList *names)
@@ -581,29 +630,25 @@ PlResult PrinterListCtrl::PlGetFormNames(int index, QStringList *names)
 PlResult PrinterListCtrl::PlGetOrientationConstants(int index, QList<qint16> *constants)
 {
     PL_CHECK(index, false);
-    *constants = p->orientationConstants();
-    return {};
+    return constantsOf(Orientation, p, constants);
 }
 
 PlResult PrinterListCtrl::PlGetOrientationNames(int index, QStringList *names)
 {
     PL_CHECK(index, false);
-    *names = p->orientationNames();
-    return {};
+    return namesOf(Orientation, p, names);
 }
 
 PlResult PrinterListCtrl::PlGetPaperNames(int index, QStringList *names)
 {
     PL_CHECK(index, false);
-    *names = p->paperNames();
-    return {};
+    return namesOf(Paper, p, names);
 }
 
 PlResult PrinterListCtrl::PlGetPaperConstants(int index, QList<qint16> *constants)
 {
     PL_CHECK(index, false);
-    *constants = p->paperConstants();
-    return {};
+    return constantsOf(Paper, p, constants);
 }
 
 PlResult PrinterListCtrl::PlSetBin(int index, qint16 binConstant) { return m_commands->PlSetBin(index, binConstant); }
@@ -665,15 +710,13 @@ PlResult PrinterListCtrl::PlSetSelectedIndex(int index)
 PlResult PrinterListCtrl::PlGetBin(int index, QString *name)
 {
     PL_CHECK(index, false);
-    *name = p->binName();
-    return {};
+    return currentText(Bin, p, name);
 }
 
 PlResult PrinterListCtrl::PlGetOrientation(int index, QString *name)
 {
     PL_CHECK(index, false);
-    *name = p->orientationName();
-    return {};
+    return currentText(Orientation, p, name);
 }
 
 PlResult PrinterListCtrl::PlGetForm(int index, QString *name)
@@ -686,76 +729,43 @@ PlResult PrinterListCtrl::PlGetForm(int index, QString *name)
 PlResult PrinterListCtrl::PlGetPaper(int index, QString *name)
 {
     PL_CHECK(index, false);
-    *name = p->paperName();
-    return {};
+    return currentText(Paper, p, name);
 }
-
-namespace {
-
-template <typename Constants>
-PlResult nameAtConstant(const Constants &constants, const QStringList &names, qint16 constant,
-                        qint32 code, const char *error, QString *out)
-{
-    const qsizetype i = constants.indexOf(constant);
-    if (i < 0 || i >= names.size())
-        return PlResult::failure(code, QString::fromLatin1(error));
-    *out = names.at(i);
-    return PlResult::success();
-}
-
-template <typename Constants>
-PlResult constantAtName(const Constants &constants, const QStringList &names, const QString &name,
-                        qint32 code, const char *error, qint16 *out)
-{
-    const qsizetype i = names.indexOf(name); // exact comparison
-    if (i < 0 || i >= constants.size())
-        return PlResult::failure(code, QString::fromLatin1(error));
-    *out = constants.at(i);
-    return PlResult::success();
-}
-
-} // namespace
 
 PlResult PrinterListCtrl::PlGetAvailableBinName(int index, qint16 binConstant, QString *name)
 {
     PL_CHECK(index, false);
-    return nameAtConstant(p->binConstants(), p->binNames(), binConstant, plist::PLE_INVALID_CONSTANT,
-                          "Invalid Bin Constant", name);
+    return nameAtConstant(Bin, p, binConstant, name);
 }
 
 PlResult PrinterListCtrl::PlGetAvailableBinConstant(int index, const QString &binName, qint16 *constant)
 {
     PL_CHECK(index, false);
-    return constantAtName(p->binConstants(), p->binNames(), binName, plist::PLE_INVALID_NAME,
-                          "Invalid Bin Name", constant);
+    return constantAtName(Bin, p, binName, constant);
 }
 
 PlResult PrinterListCtrl::PlGetAvailablePaperName(int index, qint16 paperConstant, QString *name)
 {
     PL_CHECK(index, false);
-    return nameAtConstant(p->paperConstants(), p->paperNames(), paperConstant, plist::PLE_INVALID_PAGE,
-                          "Invalid Page Constant", name);
+    return nameAtConstant(Paper, p, paperConstant, name);
 }
 
 PlResult PrinterListCtrl::PlGetAvailablePaperConstant(int index, const QString &paperName, qint16 *constant)
 {
     PL_CHECK(index, false);
-    return constantAtName(p->paperConstants(), p->paperNames(), paperName, plist::PLE_INVALID_PAGE_NAME,
-                          "Invalid Page Name", constant);
+    return constantAtName(Paper, p, paperName, constant);
 }
 
 PlResult PrinterListCtrl::PlGetAvailableOrientationName(int index, qint16 orientationConstant, QString *name)
 {
     PL_CHECK(index, false);
-    return nameAtConstant(p->orientationConstants(), p->orientationNames(), orientationConstant,
-                          plist::PLE_INVALID_ORIENTATION, "Invalid Orientation Constant", name);
+    return nameAtConstant(Orientation, p, orientationConstant, name);
 }
 
 PlResult PrinterListCtrl::PlGetAvailableOrientationConstant(int index, const QString &orientationName, qint16 *constant)
 {
     PL_CHECK(index, false);
-    return constantAtName(p->orientationConstants(), p->orientationNames(), orientationName,
-                          plist::PLE_INVALID_ORIENTATION_NAME, "Invalid Orientation Name", constant);
+    return constantAtName(Orientation, p, orientationName, constant);
 }
 
 PlResult PrinterListCtrl::PlGetPrinterCount(qint16 *count)
@@ -777,112 +787,91 @@ PlResult PrinterListCtrl::AboutBox()
 PlResult PrinterListCtrl::PlGetDuplex(int index, QString *text)
 {
     PL_CHECK(index, false);
-    *text = p->duplexText();
-    return {};
+    return currentText(Duplex, p, text);
 }
 
 PlResult PrinterListCtrl::PlGetAvailableDuplexConstant(int index, const QString &duplexName, qint16 *constant)
 {
     PL_CHECK(index, false);
-    Q_UNUSED(p);
-    return lookupConstant(kDuplexTable, duplexName, "Invalid Duplex Name", constant);
+    return constantAtName(Duplex, p, duplexName, constant);
 }
 
 PlResult PrinterListCtrl::PlGetAvailableDuplexName(int index, qint16 duplexConstant, QString *name)
 {
     PL_CHECK(index, false);
-    Q_UNUSED(p);
-    return lookupName(kDuplexTable, duplexConstant, "Invalid Duplex Constant", name);
+    return nameAtConstant(Duplex, p, duplexConstant, name);
 }
 
 PlResult PrinterListCtrl::PlGetDuplexConstants(int index, QList<qint16> *constants)
 {
     PL_CHECK(index, false);
-    Q_UNUSED(p);
-    *constants = { 1, 3, 2 };
-    return {};
+    return constantsOf(Duplex, p, constants);
 }
 
 PlResult PrinterListCtrl::PlGetDuplexNames(int index, QStringList *names)
 {
     PL_CHECK(index, false);
-    Q_UNUSED(p);
-    *names = { QStringLiteral("None"), QStringLiteral("Horizontal"), QStringLiteral("Vertical") };
-    return {};
+    return namesOf(Duplex, p, names);
 }
 
 PlResult PrinterListCtrl::PlGetColor(int index, QString *text)
 {
     PL_CHECK(index, false);
-    *text = p->colorText();
-    return {};
+    return currentText(Color, p, text);
 }
 
 PlResult PrinterListCtrl::PlGetAvailableColorConstant(int index, const QString &colorName, qint16 *constant)
 {
     PL_CHECK(index, false);
-    Q_UNUSED(p);
-    return lookupConstant(kColorTable, colorName, "Invalid Color Name", constant);
+    return constantAtName(Color, p, colorName, constant);
 }
 
 PlResult PrinterListCtrl::PlGetAvailableColorName(int index, qint16 colorConstant, QString *name)
 {
     PL_CHECK(index, false);
-    Q_UNUSED(p);
-    return lookupName(kColorTable, colorConstant, "Invalid Color Constant", name);
+    return nameAtConstant(Color, p, colorConstant, name);
 }
 
 PlResult PrinterListCtrl::PlGetColorConstants(int index, QList<qint16> *constants)
 {
     PL_CHECK(index, false);
-    Q_UNUSED(p);
-    *constants = { 2, 1 };
-    return {};
+    return constantsOf(Color, p, constants);
 }
 
 PlResult PrinterListCtrl::PlGetColorNames(int index, QStringList *names)
 {
     PL_CHECK(index, false);
-    Q_UNUSED(p);
-    *names = { QStringLiteral("Color"), QStringLiteral("Monochrome") };
-    return {};
+    return namesOf(Color, p, names);
 }
 
 PlResult PrinterListCtrl::PlGetResolution(int index, QString *text)
 {
     PL_CHECK(index, false);
-    *text = p->resolutionText();
-    return {};
+    return currentText(Resolution, p, text);
 }
 
 PlResult PrinterListCtrl::PlGetAvailableResolutionConstant(int index, const QString &resolutionName, qint16 *constant)
 {
     PL_CHECK(index, false);
-    Q_UNUSED(p);
-    return lookupConstant(kResolutionTable, resolutionName, "Invalid Resolution Name", constant);
+    return constantAtName(Resolution, p, resolutionName, constant);
 }
 
 PlResult PrinterListCtrl::PlGetAvailableResolutionName(int index, qint16 resolutionConstant, QString *name)
 {
     PL_CHECK(index, false);
-    Q_UNUSED(p);
-    return lookupName(kResolutionTable, resolutionConstant, "Invalid Resolution Constant", name);
+    return nameAtConstant(Resolution, p, resolutionConstant, name);
 }
 
 PlResult PrinterListCtrl::PlGetResolutionConstants(int index, QList<qint16> *constants)
 {
     PL_CHECK(index, false);
-    Q_UNUSED(p);
-    *constants = { -4, -3, -2, -1 };
-    return {};
+    return constantsOf(Resolution, p, constants);
 }
 
 PlResult PrinterListCtrl::PlGetResolutionNames(int index, QStringList *names)
 {
     PL_CHECK(index, false);
-    Q_UNUSED(p);
-    *names = { QStringLiteral("High"), QStringLiteral("Medium"), QStringLiteral("Low"), QStringLiteral("Draft") };
-    return {};
+    return namesOf(Resolution, p, names);
 }
 
 PlResult PrinterListCtrl::PlGetCopies(int index, qint16 *copies)
