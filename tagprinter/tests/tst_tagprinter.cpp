@@ -25,8 +25,11 @@ struct Run
 {
     int exitCode = -1;
     QString errorText;
+    QString outputText;
     bool finished = false;
 };
+
+const QString kLatinCustomer = QStringLiteral("Maryam Ahmadi");
 
 QString noSpace(QString s)
 {
@@ -54,18 +57,19 @@ private:
         }
     }
 
-    Run runTagPrinter(const QStringList &args, const QString &workingFolder)
+    Run runTagPrinter(const QStringList &args, const QString &workingFolder, const QString &program = QStringLiteral("tagprinter"))
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PRINTER"), m_queue->name());
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(workingFolder);
-        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tagprinter"), args);
+        p.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + program, args);
         Run r;
         r.finished = p.waitForFinished(60000);
         r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         r.errorText = QString::fromLocal8Bit(p.readAllStandardError());
+        r.outputText = QString::fromLocal8Bit(p.readAllStandardOutput());
         return r;
     }
 
@@ -77,6 +81,7 @@ private slots:
         QVERIFY(m_shop.addOrder(QStringLiteral("03"), QStringLiteral("1234"), kCustomer));
         QVERIFY(m_shop.addOrder(QStringLiteral("03"), QStringLiteral("1234567"), kCustomer));
         QVERIFY(m_shop.addOrder(QStringLiteral("04"), QStringLiteral("77"), kLongName));
+        QVERIFY(m_shop.addOrder(QStringLiteral("03"), QStringLiteral("4321"), kLatinCustomer));
         m_queue = std::make_unique<labeltesting::LabelQueue>(QStringLiteral("tst_tagprinter"));
     }
 
@@ -177,6 +182,78 @@ private slots:
         QCOMPARE(s->database, QStringLiteral("Shop2"));
     }
 
+    // Options are answered before anything is touched; an order number that
+    // looks like one of Qt's options is an order number, never an abort.
+    void commandLine_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("output");      // on stdout
+        QTest::addColumn<QString>("error");       // on stderr
+        QTest::addColumn<bool>("touchesRegistry");
+        const QString version = QStringLiteral(SHOP_VERSION);
+        QTest::newRow("--help") << "tagprinter" << QStringList{"--help"} << 0 << "usage: tagprinter NUMBER COUNT YEAR" << "" << false;
+        QTest::newRow("-h") << "tagprinter" << QStringList{"-h"} << 0 << "usage: tagprinter" << "" << false;
+        QTest::newRow("--version") << "tagprinter" << QStringList{"--version"} << 0 << "tagprinter " + version << "" << false;
+        QTest::newRow("four arguments") << "tagprinter" << QStringList{"1234", "3", "03", "x"} << 2 << "" << "usage: tagprinter" << false;
+        QTest::newRow("designer --help") << "tagprinternum" << QStringList{"--help"} << 0 << "usage: tagprinternum" << "" << false;
+        QTest::newRow("designer --version") << "tagprinternum" << QStringList{"--version"} << 0 << "tagprinternum " + version << "" << false;
+        QTest::newRow("-platform as the order number") << "tagprinter" << QStringList{"-platform", "5", "03"} << 1 << ""
+                                                        << "\"03--platform\" is longer than 10 characters: no order can have it" << true;
+        QTest::newRow("-style as the count") << "tagprinter" << QStringList{"1234", "-style", "03"} << 1 << ""
+                                              << "'-style' is not a valid integer value" << true;
+    }
+    void commandLine()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, output);
+        QFETCH(QString, error);
+        QFETCH(bool, touchesRegistry);
+        LABELS_REQUIRE_QUEUE(*m_queue);
+        setServer(touchesRegistry ? std::optional<QString>(m_shop.serverLine()) : std::nullopt);
+        QTemporaryDir work;
+        m_queue->clear();
+        const Run r = runTagPrinter(args, work.path(), program);
+        QVERIFY(r.finished);
+        QVERIFY2(r.exitCode == exitCode, qPrintable(QStringLiteral("exit %1: %2").arg(r.exitCode).arg(r.errorText)));
+        QVERIFY2(r.outputText.contains(output), qPrintable(r.outputText));
+        if (error.isEmpty())
+            QCOMPARE(r.errorText, QString());
+        else
+            QVERIFY2(r.errorText.contains(error), qPrintable(r.errorText));
+        if (!touchesRegistry)
+            QVERIFY2(!m_registry.keyExists(settingKey()), "the registry was touched");
+        QVERIFY(m_queue->waitForOutput(300).isEmpty());
+    }
+
+    // A queue that does not take the label: exit status 1 and the reason,
+    // never a silent success.
+    void refusedPrintIsAFailure()
+    {
+        LABELS_REQUIRE_QUEUE(*m_queue);
+        setServer(m_shop.serverLine());
+        QTemporaryDir work;
+        QCOMPARE(QProcess::execute(QStringLiteral("cupsreject"), {m_queue->name()}), 0);
+        m_queue->clear();
+        const Run r = runTagPrinter({"1234", "3", "03"}, work.path());
+        QProcess::execute(QStringLiteral("cupsaccept"), {m_queue->name()});
+        QVERIFY(r.finished);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.errorText.contains(QStringLiteral("is not accepting jobs")), qPrintable(r.errorText));
+        // A template asking for more copies than CUPS allows is refused too.
+        auto design = shop::report::coverLabelDesign();
+        design.copies = 100000;
+        QString error;
+        QVERIFY2(shop::report::saveTemplate(design, work.filePath(QStringLiteral("CoverLabel.fr3")), &error), qPrintable(error));
+        const Run many = runTagPrinter({"1234", "3", "03"}, work.path());
+        QCOMPARE(many.exitCode, 1);
+        QVERIFY2(many.errorText.contains(QStringLiteral("refused the job")), qPrintable(many.errorText));
+        QVERIFY(m_queue->waitForOutput(500).isEmpty());
+    }
+
     void withoutArgumentsDoesNothing()
     {
         LABELS_REQUIRE_QUEUE(*m_queue);
@@ -197,6 +274,7 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("order 03-1234, three garments") << QStringList{"1234", "3", "03"} << QStringList{"1234", kCustomer, "3"};
+        QTest::newRow("Latin name") << QStringList{"4321", "2", "03"} << QStringList{"4321", kLatinCustomer, "2"};
         QTest::newRow("ten-character key") << QStringList{"1234567", "12", "03"} << QStringList{"1234567", kCustomer, "12"};
         QTest::newRow("no garments") << QStringList{"1234", "0", "03"} << QStringList{"1234", kCustomer, "0"};
         QTest::newRow("unknown order: fixed texts only") << QStringList{"999", "3", "03"} << QStringList{};
@@ -230,7 +308,16 @@ private slots:
         rest.remove(QLatin1Char(':'));
         QVERIFY2(rest.isEmpty(), qPrintable(QStringLiteral("more printed than expected: ") + rest));
 
-        const QImage printed = labeltesting::pdfPage(pdf, 150);
+        // Top to bottom: the number with its caption, the name, the count.
+        if (!texts.isEmpty()) {
+            const QStringList lines = labeltesting::pdfLines(pdf);
+            const int number = labeltesting::indexOfLine(lines, texts.at(0));
+            const int name = labeltesting::indexOfLine(lines, texts.at(1));
+            const int count = labeltesting::indexOfLine(lines, QStringLiteral("تعداد کل"));
+            QVERIFY2(number >= 0 && name > number && count > name, qPrintable(lines.join(QLatin1Char('\n'))));
+        }
+
+        const QImage printed = labeltesting::pdfPage(pdf, 200);
         printed.save(qEnvironmentVariable("SHOP_BINARY_DIR") + QStringLiteral("/testhome/tst_tagprinter/cover-%1.png").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
     }
 
