@@ -59,6 +59,8 @@ private slots:
     void failedReads();
     void failedStoreShowsDatabase_data() { backendsOnly(); }
     void failedStoreShowsDatabase();
+    void reopensClosedConnection_data() { backendsOnly(); }
+    void reopensClosedConnection();
     void scans_data();
     void scans();
     void terminatedBackendMidAction_data();
@@ -288,6 +290,8 @@ void TestCounterStation::orderWithoutGarmentsQueuesNotice()
     const auto requests = c->rows(QStringLiteral("SELECT Mobile, SMSText, FactorID FROM sms.RequestSendSMS"));
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests[0][0], QStringLiteral("09120000005"));
+    // Unpaid, so no totals row: nothing between the total's caption and the unit.
+    QVERIFY(requests[0][1].endsWith(QStringLiteral("\r\n") + station::texts::kNoticeTotal + station::texts::kNoticeRial));
     QCOMPARE(requests[0][2], QStringLiteral("5"));
     QCOMPARE(c->rows(QStringLiteral("SELECT FactorID FROM sms.SMSBox")), QList<QStringList>({{id}}));
 }
@@ -300,7 +304,7 @@ void TestCounterStation::orderWithoutGarmentsQueuesNotice()
 void TestCounterStation::failedReads_data()
 {
     QTest::addColumn<QString>("backend");
-    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("view");   // a view, or "Setting.<table>"
     QTest::addColumn<bool>("shown");
     QTest::addColumn<QString>("loadError");
     QTest::addColumn<QString>("doneAfter");
@@ -310,6 +314,7 @@ void TestCounterStation::failedReads_data()
         QTest::newRow(qPrintable(b + "/garment rows")) << b << "FactorSellDetailColorShow" << false << "البسه فاکتور خوانده نشد" << "000" << 0;
         QTest::newRow(qPrintable(b + "/services")) << b << "FactorSellServiceList" << true << "خدمات البسه خوانده نشد" << "111" << 1;
         QTest::newRow(qPrintable(b + "/totals")) << b << "FactorSellPaymentsGeneral" << true << "" << "111" << 0;
+        QTest::newRow(qPrintable(b + "/notice text")) << b << "Setting.SMSIDCaller" << true << "" << "111" << 0;
     });
 }
 
@@ -324,7 +329,10 @@ void TestCounterStation::failedReads()
     STATION_COUNTER(c, backend, stationtest::demoNow());
     auto &s = c->station();
     const bool pg = c->db().backend() == shopdb::Backend::PostgreSql;
-    QVERIFY(c->exec(QStringLiteral("DROP VIEW FTR.%1%2").arg(view, pg ? QStringLiteral(" CASCADE") : QString())));
+    if (view.startsWith(QLatin1String("Setting.")))
+        QVERIFY(c->exec(QStringLiteral("DROP TABLE %1%2").arg(view, pg ? QStringLiteral(" CASCADE") : QString())));
+    else
+        QVERIFY(c->exec(QStringLiteral("DROP VIEW FTR.%1%2").arg(view, pg ? QStringLiteral(" CASCADE") : QString())));
     int printed = 0;
     s.setPrintAction([&printed](const station::PrintRequest &) { ++printed; });
 
@@ -362,7 +370,12 @@ void TestCounterStation::failedReads()
         QCOMPARE(printed, 0);
     } else if (view == QLatin1String("FactorSellPaymentsGeneral")) {
         QVERIFY(c->errors.contains(QStringLiteral(u"جمع فاکتور خوانده نشد؛ پيامک ثبت نشد")));
+    } else if (view.startsWith(QLatin1String("Setting."))) {
+        QVERIFY(c->errors.contains(QStringLiteral(u"تنظيم SMSText خوانده نشد؛ پيامک ثبت نشد")));
+        // The marks themselves were stored and logged.
+        QCOMPARE(c->count(QStringLiteral("SELECT COUNT(*) FROM velmora.Client")), 2);
     }
+    QCOMPARE(c->count(QStringLiteral("SELECT COUNT(*) FROM sms.SMSBox")), requestsAfter == 0 ? 0 : 2);
 }
 
 // Stores that fail (the garment table renamed away under the station): the
@@ -384,14 +397,39 @@ void TestCounterStation::failedStoreShowsDatabase()
     QCOMPARE(c->count(QStringLiteral("SELECT COUNT(*) FROM sms.RequestSendSMS")), 0);
     QCOMPARE(c->count(QStringLiteral("SELECT COUNT(*) FROM velmora.Client")), 0);
 
-    // Back in order: one press marks all, as the button promised.
+    // The shop's main program removed a garment meanwhile: its press stores
+    // nothing, so the screen does not claim it and nothing is logged.
     if (!s.orderShown())
         QVERIFY(s.loadFactor(QStringLiteral("1")));
+    QVERIFY(c->exec(QStringLiteral("DELETE FROM FTR.FactorSellColor WHERE RowPK = ?"), {s.row(3).rowPK.toLongLong()}));
+    c->errors.clear();
+    s.pressStatus(3);
+    QCOMPARE(c->errors.size(), 1);
+    QVERIFY(!s.row(3).done);
+    QCOMPARE(c->count(QStringLiteral("SELECT COUNT(*) FROM velmora.Client")), 0);
+    QVERIFY2(c->screenMatchesDatabase(&why), qPrintable(why));
+
+    // Loaded again: one press marks all there is.
+    QVERIFY(s.loadFactor(QStringLiteral("1")));
     c->errors.clear();
     s.pressStatus(0);
     QVERIFY2(c->errors.isEmpty(), qPrintable(c->errors.join(u'\n')));
-    QCOMPARE(storedFlags(*c, station::factorId(c->year(), QStringLiteral("1")), "StatusDo"), QStringLiteral("111"));
+    QCOMPARE(storedFlags(*c, station::factorId(c->year(), QStringLiteral("1")), "StatusDo"), QStringLiteral("11"));
     QVERIFY(s.allItemsDoneSelected());
+}
+
+// The connection dropped under an idle station: the next press opens a new one.
+void TestCounterStation::reopensClosedConnection()
+{
+    QFETCH(QString, backend);
+    STATION_COUNTER(c, backend, stationtest::demoNow());
+    auto &s = c->station();
+    QVERIFY(s.loadFactor(QStringLiteral("9")));
+    c->stationDb().close();
+    s.pressStatus(1);
+    QVERIFY2(c->errors.isEmpty(), qPrintable(c->errors.join(u'\n')));
+    QVERIFY(s.row(1).done);
+    QCOMPARE(storedFlags(*c, station::factorId(c->year(), QStringLiteral("9")), "StatusDo"), QStringLiteral("10"));
 }
 
 // ------------------------------------------------------------------- scans
@@ -399,7 +437,7 @@ void TestCounterStation::failedStoreShowsDatabase()
 void TestCounterStation::scans_data()
 {
     QTest::addColumn<QString>("backend");
-    QTest::addColumn<QString>("label");        // "#n": garment n of order 1; "#last": last year's order 1
+    QTest::addColumn<QString>("label");        // "#n": garment n of order 1; "#last": last year's open order 100
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("order");        // order on screen afterwards
     QTest::addColumn<QString>("year");
@@ -411,7 +449,7 @@ void TestCounterStation::scans_data()
         row("Persian digits, scanner wrapping") << "\x02#2\r\n" << int(ScanOutcome::Marked) << "1" << "" << false << false;
         row("marked and the number label printed") << "#1" << int(ScanOutcome::Marked) << "1" << "" << true << true;
         row("already done: printed again, not stored") << "#done" << int(ScanOutcome::AlreadyDone) << "2" << "" << true << true;
-        row("last year's garment moves the year") << "#last" << int(ScanOutcome::AlreadyDone) << "1" << "last" << false << false;
+        row("last year's garment moves the year") << "#last" << int(ScanOutcome::Marked) << "100" << "last" << false << false;
         row("unknown label") << "987654" << int(ScanOutcome::UnknownCode) << "" << "" << true << false;
         row("product barcode") << "6260100200300" << int(ScanOutcome::UnknownCode) << "" << "" << false << false;
         row("beyond 64 bits") << "123456789012345678901234567890" << int(ScanOutcome::UnknownCode) << "" << "" << false << false;
@@ -442,7 +480,7 @@ void TestCounterStation::scans()
         const QString what = m.captured(1);
         QString resolved;
         if (what == QLatin1String("last"))
-            resolved = keyOf(lastYear + QStringLiteral("-1"), 1);
+            resolved = keyOf(lastYear + QStringLiteral("-100"), 1);
         else if (what == QLatin1String("done"))
             resolved = keyOf(station::factorId(c->year(), QStringLiteral("2")), 1);
         else
@@ -486,6 +524,9 @@ void TestCounterStation::scans()
     }
     const int logs = c->count(QStringLiteral("SELECT COUNT(*) FROM velmora.Client"));
     QCOMPARE(logs, kind == int(ScanOutcome::Marked) ? 1 : 0);
+    // The notice of a last year's order carries that year's key.
+    if (year == QLatin1String("last"))
+        QCOMPARE(c->rows(QStringLiteral("SELECT FactorID FROM sms.SMSBox")), QList<QStringList>({{lastYear + QStringLiteral("-100")}}));
 }
 
 // --------------------------------------------------------- connection loss
