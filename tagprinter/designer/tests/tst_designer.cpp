@@ -12,6 +12,7 @@
 #include "propertypanel.h"
 
 #include "report/designs.h"
+#include "report/renderer.h"
 #include "report/templatefile.h"
 #include "shared/fonts.h"
 #include "shared/registry.h"
@@ -701,6 +702,40 @@ private slots:
         QVERIFY2(!p.waitForFinished(3000), p.readAllStandardError().constData());
         p.kill();
         p.waitForFinished();
+    }
+
+    // What the shop designs is what it gets: the canvas, showing the
+    // order's data, draws the same faces, lines and places as the printed
+    // page.
+    void canvasMatchesThePrintedPage()
+    {
+        LABELS_REQUIRE_QUEUE(*m_queue);
+        QTemporaryDir work;
+        auto w = open({QStringLiteral("1234"), QStringLiteral("7")}, work.path());
+        QVERIFY(w);
+        w->action(QStringLiteral("showData"))->trigger();
+        QVERIFY(w->scene()->showData());
+        w->scene()->selectIndices({});
+        constexpr int dpi = 200;
+        const QSizeF paperMm = w->document()->page(0).paperSizeMm();
+        QImage canvas(qRound(paperMm.width() / 25.4 * dpi), qRound(paperMm.height() / 25.4 * dpi), QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        {
+            QPainter p(&canvas);
+            p.setRenderHint(QPainter::Antialiasing);
+            w->scene()->render(&p, QRectF(QPointF(0, 0), canvas.size()), QRectF(QPointF(0, 0), paperMm));
+        }
+        m_queue->clear();
+        const auto printed = shop::report::print(w->document()->report(), &w->document()->data(), m_queue->name());
+        QVERIFY2(printed.ok, qPrintable(printed.error));
+        const QString pdf = m_queue->waitForOutput();
+        QVERIFY(!pdf.isEmpty());
+        const QImage page = labeltesting::pdfPage(pdf, dpi);
+        const QString dir = qEnvironmentVariable("SHOP_BINARY_DIR") + QStringLiteral("/testhome/tst_designer/");
+        canvas.save(dir + QStringLiteral("canvas.png"));
+        page.save(dir + QStringLiteral("printed.png"));
+        const double difference = labeltesting::inkDifference(canvas, page);
+        QVERIFY2(difference < 0.03, qPrintable(QStringLiteral("the canvas differs from the printed page by %1").arg(difference)));
     }
 
     void screenshot()
