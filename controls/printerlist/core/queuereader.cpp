@@ -58,7 +58,7 @@ PpdOption readOption(ppd_file_t *ppd, const QList<QByteArray> &names)
         ppd_option_t *o = ppdFindOption(ppd, name.constData());
         if (!o)
             continue;
-        option.keyword = name;
+        option.keyword = QByteArray(o->keyword); // as the driver spells it ("colormode")
         option.defaultChoice = QByteArray(o->defchoice);
         for (int i = 0; i < o->num_choices; ++i) {
             const ppd_choice_t &c = o->choices[i];

@@ -154,7 +154,8 @@ QStringList storedSizes(const LpOption &o)
 {
     QStringList sizes;
     for (const QString &c : o.choices) {
-        if (!c.startsWith(QLatin1String("Custom.")))
+        // "Custom" and "Custom.WxH" stand for a size typed in at print time.
+        if (c != QLatin1String("Custom") && !c.startsWith(QLatin1String("Custom.")))
             sizes << c;
     }
     return sizes;
@@ -316,13 +317,11 @@ IppDefaults TestPrinterListCorpus::ippDefaults(const QString &queue)
 
 QString TestPrinterListCorpus::newJobColorMode(const QString &queue)
 {
-    QTemporaryFile file;
-    if (!file.open() || file.write("corpus\n") != 7 || !file.flush())
-        return QStringLiteral("<no file>");
-    const int id = cupsPrintFile(queue.toUtf8().constData(), file.fileName().toLocal8Bit().constData(), "corpus", 0,
-                                 nullptr);
+    // A job created without any option takes what the queue hands every
+    // job; no document is needed for that (a fax driver takes no text).
+    const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), "corpus", 0, nullptr);
     if (id <= 0)
-        return QStringLiteral("<not printed>");
+        return QStringLiteral("<not created: %1>").arg(QString::fromUtf8(cupsLastErrorString()));
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", id);
     ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
@@ -501,7 +500,7 @@ QStringList TestPrinterListCorpus::change(const QString &queue, const QString &s
         return {error};
     const IppDefaults ippAfter = ippDefaults(queue);
     for (const QString &k : changedOptions(before, after)) {
-        if (!allowedOptions.contains(k))
+        if (!allowedOptions.contains(k, Qt::CaseInsensitive)) // drivers spell "colormode" too
             problems << setting + QStringLiteral(": lpoptions also changed ") + k;
     }
     if (!expectedOption.isEmpty() && after.value(expectedOption).defaultChoice != expectedChoice)
@@ -514,8 +513,11 @@ QStringList TestPrinterListCorpus::change(const QString &queue, const QString &s
     }
     if (!expectedIpp.isEmpty() && ippAfter.value(expectedIpp) != expectedIppValue)
         problems << setting + QStringLiteral(": IPP %1 is %2, not %3").arg(expectedIpp, ippAfter.value(expectedIpp), expectedIppValue);
-    if (setting == QLatin1String("colour") && newJobColorMode(queue) != expectedIppValue)
-        problems << setting + QStringLiteral(": a new job does not carry ") + expectedIppValue;
+    if (setting == QLatin1String("colour")) {
+        const QString job = newJobColorMode(queue);
+        if (job != expectedIppValue)
+            problems << setting + QStringLiteral(": a new job carries ") + job + QStringLiteral(", not ") + expectedIppValue;
+    }
     return problems;
 }
 

@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
 
 #include <cups/cups.h>
@@ -90,18 +89,13 @@ QString ippAttribute(const QString &queue, const char *name)
     return value;
 }
 
-// A job's attribute as the server recorded it, for a small job printed
-// with no options at all: what every program printing there starts from.
+// A job's attribute as the server recorded it, for a job created with no
+// options at all: what every program printing there starts from.
 QString newJobAttribute(const QString &queue, const char *name)
 {
-    QTemporaryFile file;
-    if (!file.open() || file.write("plc\n") != 4)
-        return QStringLiteral("<no file>");
-    file.flush();
-    const int id = cupsPrintFile(queue.toUtf8().constData(), file.fileName().toLocal8Bit().constData(), "plc", 0,
-                                 nullptr);
+    const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), "plc", 0, nullptr);
     if (id <= 0)
-        return QStringLiteral("<not printed: %1>").arg(QString::fromUtf8(cupsLastErrorString()));
+        return QStringLiteral("<not created: %1>").arg(QString::fromUtf8(cupsLastErrorString()));
     ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", id);
@@ -114,6 +108,7 @@ QString newJobAttribute(const QString &queue, const char *name)
         value = QString::fromUtf8(buffer);
     }
     ippDelete(response);
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), id, 1);
     return value;
 }
 
