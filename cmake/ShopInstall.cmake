@@ -37,7 +37,13 @@ foreach(p IN LISTS _shop_programs)
     endif()
   endif()
 endforeach()
-install(TARGETS ${_present_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Components: runtime (libraries, schema scripts), dev (headers, CMake and
+# pkg-config files, the libraries' .so links), designer (the plugin),
+# programs, and controlhost on its own so that the control libraries can be
+# installed and tried without the shop's programs.
+list(REMOVE_ITEM _present_programs controlhost)
+install(TARGETS ${_present_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+install(TARGETS controlhost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT controlhost)
 
 # The libraries whose link interface is ours go through an exported target
 # set; the printer list library is installed as a file and described by hand
@@ -102,7 +108,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/db/sqlite.sql ${CMAKE_SOURCE_DIR}/db/postgresq
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/ShopControlsConfig.cmake.in
   ${CMAKE_BINARY_DIR}/ShopControlsConfig.cmake
   INSTALL_DESTINATION ${SHOP_CMAKE_DIR}
-  PATH_VARS SHOP_INCLUDE_DIR CMAKE_INSTALL_LIBDIR)
+  PATH_VARS SHOP_INCLUDE_DIR CMAKE_INSTALL_LIBDIR SHOP_DESIGNER_DIR)
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/ShopControlsConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/ShopControlsConfig.cmake ${CMAKE_BINARY_DIR}/ShopControlsConfigVersion.cmake
@@ -113,6 +119,9 @@ set(_pc_libraries metrobtn capButton capButtonResize capButtonResizeCenter xpski
 if(SHOP_HAVE_PLISTCTL)
   list(APPEND _pc_libraries plistctl)
 endif()
+# The prefix is found from the file's own place, so the files are right in
+# whatever prefix `cmake --install --prefix` chose.
+file(RELATIVE_PATH SHOP_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 foreach(lib IN LISTS _pc_libraries)
   set(SHOP_PC_NAME ${lib})
   set(SHOP_PC_REQUIRES "Qt6Widgets")

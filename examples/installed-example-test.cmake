@@ -1,6 +1,8 @@
 # cmake -DSHOP_BUILD=... -DEXAMPLE_SOURCE=... -DWORK=... -DGENERATOR=... -DLIBDIR=... -P this
 # Installs a build into a fresh prefix, checks the layout a package is made
 # from, builds the example against that prefix alone and runs it.
+# -DCOMPONENTS="runtime;dev;designer;controlhost" installs only those (the
+# control libraries without the shop's programs, for a partial build).
 set(prefix ${WORK}/prefix)
 file(REMOVE_RECURSE ${prefix} ${WORK}/build)
 file(MAKE_DIRECTORY ${WORK})
@@ -14,10 +16,15 @@ function(run what)
   set(last_output "${out}" PARENT_SCOPE)
 endfunction()
 
-run("install" ${CMAKE_COMMAND} --install ${SHOP_BUILD} --prefix ${prefix})
+if(COMPONENTS)
+  foreach(c IN LISTS COMPONENTS)
+    run("install ${c}" ${CMAKE_COMMAND} --install ${SHOP_BUILD} --prefix ${prefix} --component ${c})
+  endforeach()
+else()
+  run("install" ${CMAKE_COMMAND} --install ${SHOP_BUILD} --prefix ${prefix})
+endif()
 
-set(expected
-  bin/Client bin/tagprinter bin/tagprinternum bin/shopdb bin/regtool bin/controlhost
+set(expected bin/controlhost
   ${LIBDIR}/libmetrobtn.so.1 ${LIBDIR}/libcapButton.so.1 ${LIBDIR}/libcapButtonResize.so.1
   ${LIBDIR}/libcapButtonResizeCenter.so.1 ${LIBDIR}/libcapButtonBase.so.1 ${LIBDIR}/libxpskinbtn.so.1
   ${LIBDIR}/libmetrobtn.so
@@ -27,8 +34,14 @@ set(expected
   include/ShopControls/btnmetrostyle.h include/ShopControls/capbuttonresizecenter.h
   include/ShopControls/xpstylebutton.h include/ShopControls/shared/colorvalue.h
   share/drycleaning-counter/db/sqlite.sql)
+if(NOT COMPONENTS)
+  list(APPEND expected bin/Client bin/tagprinter bin/tagprinternum bin/shopdb bin/regtool)
+endif()
 if(HAVE_PLISTCTL)
-  list(APPEND expected ${LIBDIR}/libplistctl.so.1 include/ShopControls/printerlistctrl.h bin/plisttool)
+  list(APPEND expected ${LIBDIR}/libplistctl.so.1 include/ShopControls/printerlistctrl.h)
+  if(NOT COMPONENTS)
+    list(APPEND expected bin/plisttool)
+  endif()
 endif()
 foreach(f IN LISTS expected)
   if(NOT EXISTS ${prefix}/${f})
