@@ -231,8 +231,8 @@ Traffic traced(void *handle, const std::function<void()> &action)
 void *pgHandle(const QSqlDatabase &db)
 {
     const QVariant v = db.driver()->handle();
-    if (qstrcmp(v.typeName(), "PGconn*") != 0)
-        fail(QStringLiteral("the connection is not a libpq one"));
+    if (!v.isValid() || !QByteArray(v.typeName()).contains("conn"))
+        fail(QStringLiteral("the connection is not a libpq one (%1)").arg(QLatin1String(v.typeName())));
     return *static_cast<PGconn *const *>(v.data());
 }
 
@@ -540,7 +540,7 @@ int main(int argc, char *argv[])
         for (int k : {1, 0, 2}) {
             const QString tag = CounterStation::filterTag(k);
             listTurns(QLatin1String(names[k]), [&] { window->filterAction(k); }, [&] { return naive.filterList(k); },
-                      [&](size_t limit) { return floor.orderNumbers(tag, {}, limit); }, qMin(runs, 5));
+                      [&](size_t limit) { return floor.orderNumbers(tag, {}, limit); }, qBound(3, runs / 10, 5));
         }
         // The date list runs under the filter pressed last: all orders.
         window->txtDates->setText(date);
