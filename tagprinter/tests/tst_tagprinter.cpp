@@ -273,16 +273,18 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("order 03-1234, three garments") << QStringList{"1234", "3", "03"} << QStringList{"1234", kCustomer, "3"};
-        QTest::newRow("Latin name") << QStringList{"4321", "2", "03"} << QStringList{"4321", kLatinCustomer, "2"};
-        QTest::newRow("ten-character key") << QStringList{"1234567", "12", "03"} << QStringList{"1234567", kCustomer, "12"};
-        QTest::newRow("no garments") << QStringList{"1234", "0", "03"} << QStringList{"1234", kCustomer, "0"};
-        QTest::newRow("unknown order: fixed texts only") << QStringList{"999", "3", "03"} << QStringList{};
+        QTest::addColumn<QString>("picture");  // the reference picture it makes for docs/labels
+        QTest::newRow("order 03-1234, three garments") << QStringList{"1234", "3", "03"} << QStringList{"1234", kCustomer, "3"} << "cover-label-persian-name";
+        QTest::newRow("Latin name") << QStringList{"4321", "2", "03"} << QStringList{"4321", kLatinCustomer, "2"} << "cover-label-latin-name";
+        QTest::newRow("ten-character key") << QStringList{"1234567", "12", "03"} << QStringList{"1234567", kCustomer, "12"} << "";
+        QTest::newRow("no garments") << QStringList{"1234", "0", "03"} << QStringList{"1234", kCustomer, "0"} << "";
+        QTest::newRow("unknown order: fixed texts only") << QStringList{"999", "3", "03"} << QStringList{} << "cover-label-unknown-order";
     }
     void printsTheCoverLabel()
     {
         QFETCH(QStringList, args);
         QFETCH(QStringList, texts);
+        QFETCH(QString, picture);
         LABELS_REQUIRE_QUEUE(*m_queue);
         setServer(m_shop.serverLine());
         QTemporaryDir work;
@@ -318,7 +320,8 @@ private slots:
         }
 
         const QImage printed = labeltesting::pdfPage(pdf, 200);
-        printed.save(qEnvironmentVariable("SHOP_BINARY_DIR") + QStringLiteral("/testhome/tst_tagprinter/cover-%1.png").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+        if (!picture.isEmpty())
+            QVERIFY(printed.save(qEnvironmentVariable("SHOP_BINARY_DIR") + QStringLiteral("/testhome/tst_tagprinter/%1.png").arg(picture)));
     }
 
     // A multi-station shop on PostgreSQL, with its own login in the registry.

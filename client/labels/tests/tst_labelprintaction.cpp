@@ -166,8 +166,9 @@ private slots:
         report::DataSet data(QString(), {QStringLiteral("FactorNumber")});
         data.appendRow({QStringLiteral("1234")});
         const QImage drawn = report::renderImages(*numberLabelReport(model, order(QStringLiteral("1234"), 5), shopText), &data, 200).first();
-        const QString tag = QString::fromLatin1(QTest::currentDataTag()).remove(QLatin1Char(',')).replace(QLatin1Char(' '), QLatin1Char('-')).toLower();
-        printed.save(qEnvironmentVariable("SHOP_BINARY_DIR") + QStringLiteral("/testhome/tst_labelprintaction/number-label-%1.png").arg(tag));
+        // The reference pictures of docs/labels (copied there by hand).
+        const QString picture = QStringLiteral("number-label-%1-%2-shop.png").arg(model).arg(busName.isRightToLeft() ? QStringLiteral("persian") : QStringLiteral("latin"));
+        QVERIFY(printed.save(qEnvironmentVariable("SHOP_BINARY_DIR") + QStringLiteral("/testhome/tst_labelprintaction/") + picture));
         const double difference = labeltesting::inkDifference(printed, drawn);
         QVERIFY2(difference < 0.02, qPrintable(QStringLiteral("printed label differs from the drawing by %1").arg(difference)));
     }
