@@ -1,5 +1,6 @@
 // labelpreview OUTDIR [DPI]: draws the four number labels and the cover
-// label of a sample order as PNG files, the pictures of docs/labels.
+// label of a sample order as PNG files, for a quick look at a design change
+// (the reference pictures of docs/labels come from the label tests).
 #include "labelprintaction.h"
 
 #include "report/designs.h"
