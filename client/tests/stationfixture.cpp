@@ -5,9 +5,14 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace stationtest {
 
 using shopdb::Backend;
+
+// Where the garment view holds the garment's key, whatever the column is called.
+constexpr int kGarmentViewKey = 13;
 
 QDateTime demoNow()
 {
@@ -24,20 +29,29 @@ QDateTime lastSecondOfSolarYear()
     return QDateTime(day, QTime(23, 59, 59));
 }
 
-Backend backendNamed(const QString &name)
+Backend backendNamed(const QString &kind)
 {
-    return name == QLatin1String("postgres") ? Backend::PostgreSql : Backend::Sqlite;
+    return kind.startsWith(QLatin1String("postgres")) ? Backend::PostgreSql : Backend::Sqlite;
+}
+
+shopdb::testing::Names namesOf(const QString &kind)
+{
+    return kind.endsWith(QLatin1String("foreign")) ? shopdb::testing::Names::Foreign : shopdb::testing::Names::Own;
 }
 
 QStringList backendNames()
 {
-    return {QStringLiteral("sqlite"), QStringLiteral("postgres")};
+    return {QStringLiteral("sqlite"), QStringLiteral("sqlite foreign"), QStringLiteral("postgres"),
+            QStringLiteral("postgres foreign")};
 }
 
-std::unique_ptr<Counter> Counter::create(Backend backend, QString *error, const QDateTime &now)
+std::unique_ptr<Counter> Counter::create(const QString &kind, QString *error, const QDateTime &now)
 {
     std::unique_ptr<Counter> c(new Counter);
-    c->m_shop = shopdb::testing::createShop(backend, error);
+    shopdb::testing::ShopOptions options;
+    options.backend = backendNamed(kind);
+    options.names = namesOf(kind);
+    c->m_shop = shopdb::testing::createShop(options, error);
     if (!c->m_shop)
         return nullptr;
     c->m_stationDb = c->m_shop->openAnother(error);
@@ -63,6 +77,35 @@ void Counter::stationError(const QString &message, const QString &detail)
 {
     Q_UNUSED(detail);
     errors << message;
+}
+
+QStringList Counter::garmentKeys(const QString &factorId)
+{
+    QList<qlonglong> keys;
+    for (const QStringList &row : rows(QStringLiteral("Select * From FTR.FactorSellDetailColorShow where FactorID = ?"), {factorId}))
+        keys << row.value(kGarmentViewKey).toLongLong();
+    std::sort(keys.begin(), keys.end());
+    QStringList out;
+    for (const qlonglong k : keys)
+        out << QString::number(k);
+    return out;
+}
+
+QList<QStringList> Counter::rowsAt(const QString &table, const QList<int> &positions)
+{
+    QList<QStringList> out;
+    for (const QStringList &row : rows(QStringLiteral("Select * From %1").arg(table))) {
+        QStringList picked;
+        for (const int p : positions)
+            picked << row.value(p);
+        out << picked;
+    }
+    return out;
+}
+
+QMap<QString, QByteArray> Counter::checksums()
+{
+    return shopdb::testing::tableChecksums(db(), m_shop->names());
 }
 
 QList<QStringList> Counter::rows(const QString &sql, const QVariantList &values)

@@ -25,7 +25,7 @@ class Counter : public station::StationListener
 public:
     /// nullptr with *error; a PostgreSQL counter without a configured
     /// server sets *skip instead.
-    static std::unique_ptr<Counter> create(shopdb::Backend backend, QString *error,
+    static std::unique_ptr<Counter> create(const QString &kind, QString *error,
                                            const QDateTime &now = demoNow());
     ~Counter() override;
 
@@ -37,6 +37,15 @@ public:
 
     /// The demo shop's accounting year.
     QString year() const { return m_year; }
+
+    /// The garment keys of an order, in key order, read through the garment
+    /// view at the position the station reads them.
+    QStringList garmentKeys(const QString &factorId);
+    /// Every row of a table, the values at the given positions as text (the
+    /// rows the station appends are written by position).
+    QList<QStringList> rowsAt(const QString &table, const QList<int> &positions);
+    /// Checksums of every table, for "nothing was written".
+    QMap<QString, QByteArray> checksums();
 
     /// Rows of a query on the checking connection, each row's values as text.
     QList<QStringList> rows(const QString &sql, const QVariantList &values = {});
@@ -66,9 +75,9 @@ private:
 } // namespace stationtest
 
 /// Makes a Counter for the data row's backend, or skips/fails the row.
-#define STATION_COUNTER(var, backendName, now)                                                           \
-    if (stationtest::backendNamed(backendName) == shopdb::Backend::PostgreSql)                          \
+#define STATION_COUNTER(var, kind, now)                                                                  \
+    if (stationtest::backendNamed(kind) == shopdb::Backend::PostgreSql)                                 \
         SHOP_REQUIRE_POSTGRES();                                                                         \
     QString var##Error;                                                                                  \
-    auto var = stationtest::Counter::create(stationtest::backendNamed(backendName), &var##Error, now);  \
+    auto var = stationtest::Counter::create(kind, &var##Error, now);                                     \
     QVERIFY2(var, qPrintable(var##Error))

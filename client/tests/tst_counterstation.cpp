@@ -31,14 +31,31 @@ QString flags(const CounterStation &s, bool done)
     return out;
 }
 
-QString storedFlags(Counter &c, const QString &factorId, const char *column)
+QString storedFlags(Counter &c, const QStringList &keys, const char *column)
 {
     QString out;
-    for (const auto &row : c.rows(QStringLiteral("SELECT %1 FROM FTR.FactorSellColor WHERE FactorID = ? ORDER BY RowPK")
-                                          .arg(QLatin1String(column)),
-                                  {factorId}))
-        out += station::readFlag(row.value(0)) ? u'1' : u'0';
+    for (const QString &key : keys) {
+        const auto row = c.rows(QStringLiteral("SELECT %1 FROM FTR.FactorSellColor WHERE RowPK = ?").arg(QLatin1String(column)),
+                                {key.toLongLong()});
+        out += station::readFlag(row.value(0).value(0)) ? u'1' : u'0';
+    }
     return out;
+}
+
+QString storedFlags(Counter &c, const QString &factorId, const char *column)
+{
+    return storedFlags(c, c.garmentKeys(factorId), column);
+}
+
+// What the station appends, by the positions it writes.
+QList<QStringList> noticeRequests(Counter &c) { return c.rowsAt(QStringLiteral("sms.RequestSendSMS"), {1, 2, 3, 4, 5}); }
+QList<QStringList> noticeEvents(Counter &c) { return c.rowsAt(QStringLiteral("sms.SMSBox"), {1, 2, 3}); }
+QList<QStringList> storedLog(Counter &c) { return c.rowsAt(QStringLiteral("velmora.Client"), {0, 1, 2, 3}); }
+
+int eventsFor(Counter &c, const QString &factorId)
+{
+    const auto events = noticeEvents(c);
+    return int(std::count_if(events.cbegin(), events.cend(), [&](const QStringList &e) { return e.value(0) == factorId; }));
 }
 
 } // namespace
@@ -183,8 +200,7 @@ void TestCounterStation::marking()
     QFETCH(QString, countLine);
     STATION_COUNTER(c, backend, stationtest::demoNow());
     auto &s = c->station();
-    QVERIFY(c->exec(QStringLiteral("INSERT INTO sms.RequestSendSMS (Mobile, SMSText, FactorID) VALUES (?, ?, ?)"),
-                    {QStringLiteral("09350000000"), QStringLiteral("old"), number}));
+    QVERIFY(c->exec(QStringLiteral("INSERT INTO sms.RequestSendSMS (FactorID) VALUES (?)"), {number}));
     QVERIFY(s.loadFactor(number));
 
     for (const QString &press : presses.split(u' ')) {
@@ -203,12 +219,12 @@ void TestCounterStation::marking()
     QCOMPARE(c->count(QStringLiteral("SELECT COUNT(*) FROM velmora.Client")), logRows);
     // The earlier request counts until a withdrawal takes it.
     QCOMPARE(c->count(QStringLiteral("SELECT COUNT(*) FROM sms.RequestSendSMS WHERE FactorID = ?"), {number}), requests);
-    QCOMPARE(c->count(QStringLiteral("SELECT COUNT(*) FROM sms.SMSBox WHERE FactorID = ?"), {id}), events);
+    QCOMPARE(eventsFor(*c, id), events);
     QCOMPARE(s.countText(), countLine);
 
     // Notes are stored by their own row's action, with its log row.
     if (number == QLatin1String("4")) {
-        QCOMPARE(c->rows(QStringLiteral("SELECT RowPK, StatusDo, StatusDoBack, StatusDoDescription FROM velmora.Client")),
+        QCOMPARE(storedLog(*c),
                  QList<QStringList>({{s.row(1).rowPK, "1", "0", QStringLiteral(u"لکه پاک نشد")}}));
     }
 }
@@ -255,10 +271,10 @@ void TestCounterStation::noticeText()
     QVERIFY(s.loadFactor(QStringLiteral("1")));
     s.pressStatus(0);
 
-    const auto requests = c->rows(QStringLiteral("SELECT Mobile, SMSText, DateSend, TimeSend, FactorID FROM sms.RequestSendSMS"));
+    const auto requests = noticeRequests(*c);
     if (shown.isEmpty()) {
         QCOMPARE(requests.size(), 0);
-        QCOMPARE(c->count(QStringLiteral("SELECT COUNT(*) FROM sms.SMSBox")), 0);
+        QCOMPARE(noticeEvents(*c).size(), 0);
         QVERIFY2(c->errors.size() == 1 && c->errors[0].contains(QStringLiteral(u"پيامک ثبت نشد")),
                  qPrintable(c->errors.join(u'\n')));
         // The garments themselves were stored.
@@ -272,7 +288,7 @@ void TestCounterStation::noticeText()
                                        smsText + "\r\n" + station::texts::kNoticeNumber + "1\r\n" + station::texts::kNoticeTotal + shown + station::texts::kNoticeRial,
                                        modCalendar::ToSolarDate(now.date()), now.time().toString(QStringLiteral("HH:mm:ss")),
                                        QStringLiteral("1")}));
-    QCOMPARE(c->rows(QStringLiteral("SELECT FactorID, Title, Mobile FROM sms.SMSBox")),
+    QCOMPARE(noticeEvents(*c),
              QList<QStringList>({{id, QStringLiteral("itemReady"), QStringLiteral("09121234567")}}));
 }
 
@@ -287,13 +303,13 @@ void TestCounterStation::orderWithoutGarmentsQueuesNotice()
     QVERIFY(s.loadFactor(QStringLiteral("5")));
     QCOMPARE(s.garmentCount(), 0);
     s.pressStatus(0);
-    const auto requests = c->rows(QStringLiteral("SELECT Mobile, SMSText, FactorID FROM sms.RequestSendSMS"));
+    const auto requests = noticeRequests(*c);
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests[0][0], QStringLiteral("09120000005"));
     // Unpaid, so no totals row: nothing between the total's caption and the unit.
     QVERIFY(requests[0][1].endsWith(QStringLiteral("\r\n") + station::texts::kNoticeTotal + station::texts::kNoticeRial));
-    QCOMPARE(requests[0][2], QStringLiteral("5"));
-    QCOMPARE(c->rows(QStringLiteral("SELECT FactorID FROM sms.SMSBox")), QList<QStringList>({{id}}));
+    QCOMPARE(requests[0][4], QStringLiteral("5"));
+    QCOMPARE(eventsFor(*c, id), 1);
 }
 
 // ----------------------------------------------------------------- failures
@@ -329,6 +345,9 @@ void TestCounterStation::failedReads()
     STATION_COUNTER(c, backend, stationtest::demoNow());
     auto &s = c->station();
     const bool pg = c->db().backend() == shopdb::Backend::PostgreSql;
+    const QString id = station::factorId(c->year(), QStringLiteral("1"));
+    const QStringList keys = c->garmentKeys(id);
+    QCOMPARE(keys.size(), 3);
     if (view.startsWith(QLatin1String("Setting.")))
         QVERIFY(c->exec(QStringLiteral("DROP TABLE %1%2").arg(view, pg ? QStringLiteral(" CASCADE") : QString())));
     else
@@ -350,23 +369,20 @@ void TestCounterStation::failedReads()
     }
 
     // Every action the clerk or a scanner has; only a shown order takes them.
-    const auto before = shopdb::testing::tableChecksums(c->db());
+    const auto before = c->checksums();
     s.pressStatus(0);
     s.pressReturned(0);
     s.pressStatus(1);
     s.pressStatus(1);
     s.print();
     QCOMPARE(printed, shown ? 1 : 0);
-    const QString id = station::factorId(c->year(), QStringLiteral("1"));
-    QCOMPARE(storedFlags(*c, id, "StatusDo"), shown ? doneAfter : QStringLiteral("000"));
+    QCOMPARE(storedFlags(*c, keys, "StatusDo"), shown ? doneAfter : QStringLiteral("000"));
     QCOMPARE(c->count(QStringLiteral("SELECT COUNT(*) FROM sms.RequestSendSMS")), requestsAfter);
     if (!shown) {
-        QCOMPARE(shopdb::testing::changedTables(before, shopdb::testing::tableChecksums(c->db())), QStringList());
+        QCOMPARE(shopdb::testing::changedTables(before, c->checksums()), QStringList());
         // A scan of the order's garment finds it but reads no rows: nothing marked.
-        const QString key = c->rows(QStringLiteral("SELECT RowPK FROM FTR.FactorSellColor WHERE FactorID = ? ORDER BY RowPK"), {id})
-                                    .value(0).value(0);
-        QCOMPARE(s.scan(key).kind, ScanOutcome::NotRead);
-        QCOMPARE(shopdb::testing::changedTables(before, shopdb::testing::tableChecksums(c->db())), QStringList());
+        QCOMPARE(s.scan(keys.value(0)).kind, ScanOutcome::NotRead);
+        QCOMPARE(shopdb::testing::changedTables(before, c->checksums()), QStringList());
         QCOMPARE(printed, 0);
     } else if (view == QLatin1String("FactorSellPaymentsGeneral")) {
         QVERIFY(c->errors.contains(QStringLiteral(u"جمع فاکتور خوانده نشد؛ پيامک ثبت نشد")));
@@ -375,7 +391,7 @@ void TestCounterStation::failedReads()
         // The marks themselves were stored and logged.
         QCOMPARE(c->count(QStringLiteral("SELECT COUNT(*) FROM velmora.Client")), 2);
     }
-    QCOMPARE(c->count(QStringLiteral("SELECT COUNT(*) FROM sms.SMSBox")), requestsAfter == 0 ? 0 : 2);
+    QCOMPARE(noticeEvents(*c).size(), requestsAfter == 0 ? 0 : 2);
 }
 
 // Stores that fail (the garment table renamed away under the station): the
@@ -469,10 +485,7 @@ void TestCounterStation::scans()
     STATION_COUNTER(c, backend, stationtest::demoNow());
     auto &s = c->station();
     const QString lastYear = modCalendar::ToSolarDate(shopdb::testing::demoToday().addYears(-1)).mid(2, 2);
-    auto keyOf = [&](const QString &factorId, int n) {
-        return c->rows(QStringLiteral("SELECT RowPK FROM FTR.FactorSellColor WHERE FactorID = ? ORDER BY RowPK"), {factorId})
-                .value(n - 1).value(0);
-    };
+    auto keyOf = [&](const QString &factorId, int n) { return c->garmentKeys(factorId).value(n - 1); };
     QString key = label;
     static const QRegularExpression ref(QStringLiteral("#(\\w+)"));
     const auto m = ref.match(label);
@@ -498,7 +511,7 @@ void TestCounterStation::scans()
     s.setSettings(settings);
     QList<station::PrintRequest> prints;
     s.setPrintAction([&prints](const station::PrintRequest &r) { prints << r; });
-    const auto before = shopdb::testing::tableChecksums(c->db());
+    const auto before = c->checksums();
 
     const ScanOutcome out = s.scan(key);
     QVERIFY2(c->errors.isEmpty(), qPrintable(c->errors.join(u'\n')));
@@ -509,7 +522,7 @@ void TestCounterStation::scans()
     QCOMPARE(s.year(), expectedYear);
     if (order.isEmpty()) {
         QVERIFY(!s.orderShown());
-        QCOMPARE(shopdb::testing::changedTables(before, shopdb::testing::tableChecksums(c->db())), QStringList());
+        QCOMPARE(shopdb::testing::changedTables(before, c->checksums()), QStringList());
         return;
     }
     QVERIFY(s.orderShown());
@@ -526,7 +539,7 @@ void TestCounterStation::scans()
     QCOMPARE(logs, kind == int(ScanOutcome::Marked) ? 1 : 0);
     // The notice of a last year's order carries that year's key.
     if (year == QLatin1String("last"))
-        QCOMPARE(c->rows(QStringLiteral("SELECT FactorID FROM sms.SMSBox")), QList<QStringList>({{lastYear + QStringLiteral("-100")}}));
+        QCOMPARE(eventsFor(*c, lastYear + QStringLiteral("-100")), 1);
 }
 
 // --------------------------------------------------------- connection loss
@@ -582,7 +595,7 @@ void TestCounterStation::terminatedBackendMidAction()
     const QString id = station::factorId(c->year(), QStringLiteral("1"));
     QCOMPARE(storedFlags(*c, id, "StatusDo"), QStringLiteral("000"));
     QCOMPARE(c->count(QStringLiteral("SELECT COUNT(*) FROM sms.RequestSendSMS")), 0);
-    QCOMPARE(c->count(QStringLiteral("SELECT COUNT(*) FROM sms.SMSBox")), 0);
+    QCOMPARE(noticeEvents(*c).size(), 0);
     QString why;
     QVERIFY2(c->screenMatchesDatabase(&why), qPrintable(why));
     QCOMPARE(s.orderShown(), reachable);
