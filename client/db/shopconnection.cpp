@@ -8,6 +8,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 Q_LOGGING_CATEGORY(lcShopDb, "shop.db", QtWarningMsg)
 
@@ -23,52 +24,73 @@ QString backendName(Backend backend)
     return {};
 }
 
+QString sqliteAnchorName()
+{
+    return QStringLiteral("Shop.db");
+}
+
 QStringList sqliteSchemaNames()
 {
     return {QStringLiteral("FTR"), QStringLiteral("sms"), QStringLiteral("Setting"),
             QStringLiteral("velmora")};
 }
 
-// "host", "host:5432", "[::1]:5432", "/socket/dir", "/socket/dir:5432".
-static void parsePostgresAddress(const QString &address, ConnectionConfig *config)
+// Text from "win.ini" as it can be shown in an error message: a NUL or
+// another control character would end or garble the message where it is
+// printed or shown, so it is written out as an escape.
+static QString visible(const QString &text)
 {
-    QString rest = address;
-    static const QRegularExpression portSuffix(QStringLiteral(":(\\d{1,5})$"));
-    if (rest.startsWith(u'[')) {
-        const qsizetype close = rest.indexOf(u']');
-        if (close < 0) {
-            config->problem = QStringLiteral("unclosed '[' in the PostgreSQL address \"%1\"").arg(address);
-            return;
-        }
-        config->host = rest.mid(1, close - 1);
-        rest = rest.mid(close + 1);
-        if (rest.isEmpty())
-            return;
-        const auto m = portSuffix.match(rest);
-        if (!m.hasMatch() || m.capturedStart() != 0) {
-            config->problem = QStringLiteral("bad port in the PostgreSQL address \"%1\"").arg(address);
-            return;
-        }
-        config->port = m.captured(1).toInt();
-        return;
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QChar(0))
+            out += QStringLiteral("\\0");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
+        else
+            out += c;
     }
-    const auto m = portSuffix.match(rest);
-    if (m.hasMatch()) {
-        config->port = m.captured(1).toInt();
-        rest.chop(m.capturedLength());
-    }
-    if (!rest.startsWith(u'/') && (rest.contains(u':') || rest.contains(u'/'))) {
-        config->problem = QStringLiteral("the PostgreSQL address \"%1\" is not host[:port] or "
-                                         "/socket/folder[:port]")
-                                  .arg(address);
-        return;
-    }
-    config->host = rest;
-    if (config->port == 0 || config->port > 65535)
-        config->problem = QStringLiteral("bad port in the PostgreSQL address \"%1\"").arg(address);
+    return out;
 }
 
-ConnectionConfig ConnectionConfig::fromWinIni(const WinIni &ini, const QString &programDir)
+// "host", "host:5432", "[::1]:5432" as a URL authority; "/socket/dir" and
+// "/socket/dir:5432" (libpq's socket folder with the port its socket file
+// is named after) are no URL, so their port suffix is read here.
+static void parsePostgresAddress(const QString &address, ConnectionConfig *config)
+{
+    const QString bad = QStringLiteral("the PostgreSQL address \"%1\" is not host[:port] or "
+                                       "/socket/folder[:port]")
+                                .arg(visible(address));
+    if (address.startsWith(u'/')) {
+        static const QRegularExpression portSuffix(QStringLiteral(":(\\d{1,5})$"));
+        QString folder = address;
+        const auto m = portSuffix.match(folder);
+        if (m.hasMatch()) {
+            config->port = m.captured(1).toInt();
+            folder.chop(m.capturedLength());
+        }
+        if (folder.contains(u':')) {
+            config->problem = bad;
+            return;
+        }
+        config->host = folder;
+    } else {
+        const QUrl url(QStringLiteral("postgresql://") + address, QUrl::StrictMode);
+        if (!url.isValid() || !url.path().isEmpty() || url.hasQuery() || url.hasFragment()
+            || !url.userInfo().isEmpty()) {
+            config->problem = url.isValid() || !url.errorString().contains(QLatin1String("port"))
+                                      ? bad
+                                      : QStringLiteral("bad port in the PostgreSQL address \"%1\"").arg(visible(address));
+            return;
+        }
+        config->host = url.host();
+        config->port = url.port(-1);
+    }
+    if (config->port == 0 || config->port > 65535)
+        config->problem = QStringLiteral("bad port in the PostgreSQL address \"%1\"").arg(visible(address));
+}
+
+static ConnectionConfig parseWinIni(const WinIni &ini, const QString &programDir)
 {
     ConnectionConfig config;
     const QString server = ini.server.trimmed();
@@ -91,7 +113,7 @@ ConnectionConfig ConnectionConfig::fromWinIni(const WinIni &ini, const QString &
             config.backend = Backend::PostgreSql;
             parsePostgresAddress(server.mid(scheme.size()), &config);
             if (config.host.isEmpty() && config.problem.isEmpty())
-                config.problem = QStringLiteral("no host in the PostgreSQL address \"%1\"").arg(server);
+                config.problem = QStringLiteral("no host in the PostgreSQL address \"%1\"").arg(visible(server));
             return config;
         }
     }
@@ -102,7 +124,7 @@ ConnectionConfig ConnectionConfig::fromWinIni(const WinIni &ini, const QString &
         bool ok = false;
         const int port = server.mid(comma + 1).trimmed().toInt(&ok);
         if (!ok || port <= 0 || port > 65535)
-            config.problem = QStringLiteral("bad port in the SQL Server name \"%1\"").arg(server);
+            config.problem = QStringLiteral("bad port in the SQL Server name \"%1\"").arg(visible(server));
         config.port = port;
         config.host = server.left(comma).trimmed();
     } else {
@@ -110,6 +132,22 @@ ConnectionConfig ConnectionConfig::fromWinIni(const WinIni &ini, const QString &
     }
     if (config.host.isEmpty() && config.problem.isEmpty())
         config.problem = QStringLiteral("the database server line is empty");
+    return config;
+}
+
+ConnectionConfig ConnectionConfig::fromWinIni(const WinIni &ini, const QString &programDir)
+{
+    ConnectionConfig config = parseWinIni(ini, programDir);
+    // The drivers take C strings: a NUL would quietly cut the server name
+    // (reaching another server), the database, the user or the password.
+    const QString lines[] = {ini.server, ini.database, ini.user, ini.password};
+    for (int i = 0; i < 4 && config.problem.isEmpty(); ++i) {
+        if (lines[i].contains(QChar(0))) {
+            config.problem = i == 0 ? QStringLiteral("the database server line \"%1\" holds a NUL character")
+                                              .arg(visible(ini.server))
+                                    : QStringLiteral("line %1 of win.ini holds a NUL character").arg(i + 1);
+        }
+    }
     return config;
 }
 
@@ -199,13 +237,14 @@ bool ShopConnection::open()
     m_lastError.clear();
     const QString where = [this] {
         switch (m_config.backend) {
-        case Backend::Sqlite: return QStringLiteral("SQLite shop folder %1").arg(m_config.sqliteFolder);
+        case Backend::Sqlite: return QStringLiteral("SQLite shop folder %1").arg(visible(m_config.sqliteFolder));
         case Backend::PostgreSql:
             return QStringLiteral("PostgreSQL database \"%1\" on %2%3")
-                    .arg(m_config.database, m_config.host,
+                    .arg(visible(m_config.database), visible(m_config.host),
                          m_config.port > 0 ? QStringLiteral(":%1").arg(m_config.port) : QString());
         case Backend::SqlServer:
-            return QStringLiteral("SQL Server database \"%1\" on %2").arg(m_config.database, m_config.host);
+            return QStringLiteral("SQL Server database \"%1\" on %2")
+                    .arg(visible(m_config.database), visible(m_config.host));
         }
         return QString();
     }();
@@ -241,7 +280,11 @@ bool ShopConnection::open()
     QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(driver), m_connectionName);
     switch (m_config.backend) {
     case Backend::Sqlite:
-        db.setDatabaseName(QStringLiteral(":memory:"));
+        // The shop files hang off a file of their own: SQLite commits the
+        // attached files of one transaction all together (through a
+        // super-journal named after it) only when the main database is a
+        // real file; under ":memory:" it commits them one by one.
+        db.setDatabaseName(QDir(m_config.sqliteFolder).filePath(sqliteAnchorName()));
         // The label printer reads while the station writes: wait for a lock
         // instead of failing at once.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
@@ -266,18 +309,48 @@ bool ShopConnection::open()
     }
 
     if (m_config.backend == Backend::Sqlite) {
-        const QDir folder(m_config.sqliteFolder);
-        for (const QString &schema : sqliteSchemaNames()) {
-            QSqlQuery attach(db);
-            attach.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema));
-            attach.addBindValue(folder.filePath(schema + QStringLiteral(".db")));
-            if (!attach.exec()) {
-                fail(cannot, QStringLiteral("%1.db: %2").arg(schema, driverMessage(attach.lastError())));
-                attach = QSqlQuery();
-                db = QSqlDatabase();
-                close();
-                return false;
-            }
+        QString error;
+        if (!attachShopFiles(&error)) {
+            db = QSqlDatabase();
+            close();
+            fail(cannot, error);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Each shop file keeps a rollback journal, which SQLite can commit together
+// with the other files' through the super-journal; write-ahead logs it
+// commits file by file, so a crash between two of them would keep half of a
+// clerk's action. A shop made in WAL mode is switched back here, which
+// SQLite allows only while no other connection has that file open.
+bool ShopConnection::attachShopFiles(QString *error)
+{
+    QSqlDatabase db = database();
+    const QDir folder(m_config.sqliteFolder);
+    for (const QString &schema : sqliteSchemaNames()) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema));
+        q.addBindValue(folder.filePath(schema + QStringLiteral(".db")));
+        if (!q.exec()) {
+            *error = QStringLiteral("%1.db: %2").arg(schema, driverMessage(q.lastError()));
+            return false;
+        }
+        QString mode;
+        if (q.exec(QStringLiteral("PRAGMA %1.journal_mode = TRUNCATE").arg(schema)) && q.next())
+            mode = q.value(0).toString().toLower();
+        if (mode != QLatin1String("truncate")) {
+            *error = QStringLiteral("%1.db cannot leave its %2 journal mode (%3); another program still "
+                                    "has the shop open: close it and try again")
+                             .arg(schema, mode.isEmpty() ? QStringLiteral("current") : mode,
+                                  driverMessage(q.lastError()));
+            return false;
+        }
+        // A power cut must not lose a commit the clerk was told about.
+        if (!q.exec(QStringLiteral("PRAGMA %1.synchronous = FULL").arg(schema))) {
+            *error = QStringLiteral("%1.db: %2").arg(schema, driverMessage(q.lastError()));
+            return false;
         }
     }
     return true;

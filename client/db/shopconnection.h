@@ -51,6 +51,12 @@ QString odbcConnectionString(const ConnectionConfig &config);
 /// The schema files of an embedded shop, in the order they are attached.
 QStringList sqliteSchemaNames();  // FTR, sms, Setting, velmora
 
+/// The embedded shop's main database file, in the shop folder beside the
+/// schema files. It holds no tables; the schema files are attached to it so
+/// that one transaction over several of them commits all or nothing. It is
+/// created by the first connection.
+QString sqliteAnchorName();
+
 /// The one database connection of a program. Every value reaches the server
 /// as a bound parameter; statement texts only ever hold fixed SQL.
 /// Not copyable; lives as long as the program (or the test) that owns it.
@@ -104,6 +110,7 @@ public:
                                   const QMap<int, QVariant> &valuesByOrdinal);
 
 private:
+    bool attachShopFiles(QString *error);
     bool check(const QVariantList &values, QString *error) const;
     void fail(const QString &what, const QString &error);
     /// Runs the statement, prepared once per connection when it has values.

@@ -96,14 +96,20 @@ private:
     QString m_name;
 };
 
+// Every file an embedded shop consists of, journals included.
 QStringList sqliteFiles(const QString &folder)
 {
+    const QDir dir(folder);
     QStringList files;
     for (const QString &schema : sqliteSchemaNames()) {
-        const QString base = QDir(folder).filePath(schema + QStringLiteral(".db"));
+        const QString base = dir.filePath(schema + QStringLiteral(".db"));
         files << base << base + QStringLiteral("-wal") << base + QStringLiteral("-shm")
               << base + QStringLiteral("-journal");
     }
+    files << dir.filePath(sqliteAnchorName());
+    const QStringList superJournals = dir.entryList({sqliteAnchorName() + QStringLiteral("-mj*")}, QDir::Files);
+    for (const QString &name : superJournals)
+        files << dir.filePath(name);
     return files;
 }
 
@@ -160,24 +166,13 @@ bool createEmptyTarget(const ConnectionConfig &config, bool replace, QString *er
                 return false;
             }
         }
+        // Empty files: the first connection attaches them and lays out the tables.
         for (const QString &schema : sqliteSchemaNames()) {
-            const QString name = QStringLiteral("shopdb-create-") + schema;
-            bool ok = true;
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-                db.setDatabaseName(folder.filePath(schema + QStringLiteral(".db")));
-                // WAL lets the label printer read while the station writes.
-                ok = db.open();
-                QSqlQuery q(db);
-                ok = ok && q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-                if (!ok)
-                    *error = QStringLiteral("cannot create %1.db: %2").arg(schema, sqlError(db.lastError()));
-                q = QSqlQuery();
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-            if (!ok)
+            QFile file(folder.filePath(schema + QStringLiteral(".db")));
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                *error = QStringLiteral("cannot create %1: %2").arg(file.fileName(), file.errorString());
                 return false;
+            }
         }
         return true;
     }
