@@ -7,6 +7,7 @@
 #include "stationtext.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QTime>
 
 namespace bench {
@@ -87,15 +88,17 @@ bool FloorStation::loadFactor(const QString &number)
     if (!check(m_db.query("Select * From  FTR.FactorSells where FactorID = ? ", {id}, &header)) || header.size() != 1)
         return false;
     m_mobile = station::findMobileNumber(QString::fromStdString(header.front().at(9)));
-    check(m_db.query("Select * From FTR.FactorSellDetailColorShow where FactorID = ? order by RowPK", {id},
-                     &garments));
+    check(m_db.query("Select * From FTR.FactorSellDetailColorShow where FactorID = ? ", {id}, &garments));
     for (const Row &g : garments) {
-        check(m_db.query("Select * From FTR.FactorSellServiceList where FactorID = ? and RowIDColor = ? "
-                         "order by RowPK",
+        check(m_db.query("Select * From FTR.FactorSellServiceList where FactorID = ? and RowIDColor = ? ",
                          {id, Value(std::stoll(g.at(4)))}, &services));
         m_rows.push_back({g.at(13), g.at(4), g.at(16), station::readFlag(QString::fromStdString(g.at(11))),
                           station::readFlag(QString::fromStdString(g.at(15)))});
     }
+    // In key order, as the station shows them.
+    std::stable_sort(m_rows.begin(), m_rows.end(), [](const Garment &a, const Garment &b) {
+        return std::stoll(a.rowPK) < std::stoll(b.rowPK);
+    });
     return true;
 }
 

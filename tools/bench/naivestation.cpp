@@ -144,15 +144,13 @@ bool NaiveStation::loadFactor(const QString &number)
     m_allDone = false;
 
     const Rows garments =
-            select(QStringLiteral("Select * From FTR.FactorSellDetailColorShow where FactorID = ") + id
-                   + QStringLiteral(" order by RowPK"));
+            select(QStringLiteral("Select * From FTR.FactorSellDetailColorShow where FactorID = ") + id);
     for (const auto &g : garments) {
         Row row;
         for (int c : {0, 1, 7, 6, 4, 3, 11, 13, 15, 16})
             row.columns << g.value(c).toString();
         const Rows services = select(QStringLiteral("Select * From FTR.FactorSellServiceList where FactorID = ") + id
-                                     + QStringLiteral(" and RowIDColor = ") + g.value(4).toString()
-                                     + QStringLiteral(" order by RowPK"));
+                                     + QStringLiteral(" and RowIDColor = ") + g.value(4).toString());
         QStringList names;
         for (const auto &s : services)
             names << s.value(4).toString();
@@ -163,6 +161,9 @@ bool NaiveStation::loadFactor(const QString &number)
         row.note = g.value(16).toString();
         m_rows << row;
     }
+    // In key order, as the station shows them.
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [](const Row &a, const Row &b) { return a.rowPK.toLongLong() < b.rowPK.toLongLong(); });
     const auto ready = std::count_if(m_rows.cbegin(), m_rows.cend(), [](const Row &r) { return r.done; });
     m_count = station::readyCountText(int(ready), int(m_rows.size()));
     return true;
