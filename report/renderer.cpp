@@ -375,7 +375,7 @@ QString defaultPrinterName()
     return cupsjob::defaultDestination();
 }
 
-PrintResult print(const Report &report, const DataSet *data, const QString &printerName)
+PrintResult print(const Report &report, const DataSet *data, const QString &printerName, int watchMs)
 {
     PrintResult result;
     QString name = printerName;
@@ -430,7 +430,7 @@ PrintResult print(const Report &report, const DataSet *data, const QString &prin
             result.error = QStringLiteral("Printing to \"%1\" failed: %2").arg(name, dir.isValid() ? e : dir.errorString());
             return result;
         }
-        const cupsjob::Outcome sent = cupsjob::submitPdf(name, pdf, report.name, job.media, report.copies);
+        const cupsjob::Outcome sent = cupsjob::submitPdf(name, pdf, report.name, job.media, report.copies, watchMs);
         if (!sent.ok) {
             result.error = sent.error;
             return result;

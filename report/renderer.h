@@ -58,7 +58,9 @@ QString defaultPrinterName();
 /// Prints without a dialog: to `printerName` when given, else the design's
 /// printer, else the default printer. Every sheet goes out at the exact paper
 /// size of its page, with the driver told not to scale. No sheets (a section
-/// report without rows) prints nothing and is no error.
-PrintResult print(const Report &report, const DataSet *data, const QString &printerName = {});
+/// report without rows) prints nothing and is no error. A missing, stopped or
+/// refusing queue, a paper size the driver cannot take, and a job refused,
+/// cancelled, aborted or stopped within `watchMs` are failures.
+PrintResult print(const Report &report, const DataSet *data, const QString &printerName = {}, int watchMs = 1500);
 
 } // namespace shop::report

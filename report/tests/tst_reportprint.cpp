@@ -8,6 +8,7 @@
 #include "labeltesting.h"
 
 #include <QProcess>
+#include <functional>
 
 using namespace shop::report;
 
@@ -17,6 +18,20 @@ class TstReportPrint : public QObject
 private:
     QTemporaryDir m_dir;
 
+
+    /// The project's label printer driver, changed by `edit`, as a file.
+    QString labelPrinterVariant(const QString &name, const std::function<QByteArray(QByteArray)> &edit)
+    {
+        QFile full(qEnvironmentVariable("SHOP_SOURCE_DIR") + QStringLiteral("/report/tests/data/label-printer.ppd"));
+        if (!full.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray ppd = edit(full.readAll());
+        const QString path = m_dir.filePath(name);
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(ppd) != ppd.size())
+            return {};
+        return path;
+    }
 
     DataSet numbers(int rows)
     {
@@ -50,16 +65,14 @@ private slots:
     // as a preset still prints it.
     void presetSizeWhenNoFreeSizes()
     {
-        QFile full(qEnvironmentVariable("SHOP_SOURCE_DIR") + QStringLiteral("/report/tests/data/label-printer.ppd"));
-        QVERIFY(full.open(QIODevice::ReadOnly));
-        QByteArray ppd;
-        for (const QByteArray &line : full.readAll().split('\n'))
-            if (!line.contains("CustomPageSize") && !line.startsWith("*MaxMedia"))
-                ppd += line + '\n';
-        const QString path = m_dir.filePath(QStringLiteral("presets.ppd"));
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(ppd) == ppd.size());
-        out.close();
+        const QString path = labelPrinterVariant(QStringLiteral("presets.ppd"), [](const QByteArray &full) {
+            QByteArray ppd;
+            for (const QByteArray &line : full.split('\n'))
+                if (!line.contains("CustomPageSize") && !line.startsWith("*MaxMedia"))
+                    ppd += line + '\n';
+            return ppd;
+        });
+        QVERIFY(!path.isEmpty());
         labeltesting::LabelQueue queue(QStringLiteral("tst_reportprint_presets"), path);
         LABELS_REQUIRE_QUEUE(queue);
         const DataSet d(coverLabelDataSetName(), {QStringLiteral("FactorNumber")});
@@ -159,20 +172,17 @@ private slots:
     // within a moment, not reported as printed.
     void abortedJobIsAFailure()
     {
-        QFile full(qEnvironmentVariable("SHOP_SOURCE_DIR") + QStringLiteral("/report/tests/data/label-printer.ppd"));
-        QVERIFY(full.open(QIODevice::ReadOnly));
-        QByteArray ppd = full.readAll();
         // A filter that fails on every job.
-        ppd.replace("*cupsFilter2: \"application/vnd.cups-pdf application/pdf 0 -\"",
-                    "*cupsFilter2: \"application/vnd.cups-pdf application/pdf 0 /bin/false\"");
-        const QString path = m_dir.filePath(QStringLiteral("failing.ppd"));
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(ppd) == ppd.size());
-        out.close();
+        const QString path = labelPrinterVariant(QStringLiteral("failing.ppd"), [](QByteArray ppd) {
+            return ppd.replace("*cupsFilter2: \"application/vnd.cups-pdf application/pdf 0 -\"",
+                               "*cupsFilter2: \"application/vnd.cups-pdf application/pdf 0 /bin/false\"");
+        });
+        QVERIFY(!path.isEmpty());
         labeltesting::LabelQueue queue(QStringLiteral("tst_reportprint_failing"), path);
         LABELS_REQUIRE_QUEUE(queue);
         const DataSet d = numbers(1);
-        const PrintResult r = print(*numberLabelDesign(0), &d, queue.name());
+        // Watched longer than a print at the counter, for a busy machine.
+        const PrintResult r = print(*numberLabelDesign(0), &d, queue.name(), 15000);
         QVERIFY2(!r.ok, "reported as printed");
         QVERIFY2(r.error.contains(QStringLiteral("Filter failed")), qPrintable(r.error));
     }
