@@ -30,6 +30,8 @@
 #include <QListView>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStandardItemModel>
 #include <QStringListModel>
 #include <QTimer>
@@ -259,7 +261,7 @@ void frmClient::buildMenu()
 
     btnShow = makeButton(picMenu, showLook(kShowFace), texts::kShowCaption);
     btnShow->setObjectName(QStringLiteral("btnShow"));
-    connect(btnShow, &btnMetroStyle::Click, this, &frmClient::showAction);
+    connect(btnShow, &btnMetroStyle::Click, this, [this] { afterAction(&frmClient::showAction); });
 
     Line1 = makeLine(picMenu);
     Line1->setObjectName(QStringLiteral("Line1"));
@@ -269,7 +271,10 @@ void frmClient::buildMenu()
         btnFilter[k] = makeButton(picMenu, filterLook(), captions[k]);
         btnFilter[k]->setObjectName(QStringLiteral("btnFilter%1").arg(k));
         btnFilter[k]->setProperty("Tag", CounterStation::filterTag(k));
-        connect(btnFilter[k], &btnMetroStyle::Click, this, [this, k] { filterAction(k); });
+        connect(btnFilter[k], &btnMetroStyle::Click, this, [this, k] {
+            filterAction(k);
+            backToNumberBox();
+        });
     }
 
     txtDates = makeBox(picMenu, Qt::AlignCenter);
@@ -279,7 +284,7 @@ void frmClient::buildMenu()
 
     btnShowDate = makeButton(picMenu, showLook(kShowDateBorder), texts::kShowCaption);
     btnShowDate->setObjectName(QStringLiteral("btnShowDate"));
-    connect(btnShowDate, &btnMetroStyle::Click, this, &frmClient::dateListAction);
+    connect(btnShowDate, &btnMetroStyle::Click, this, [this] { afterAction(&frmClient::dateListAction); });
 
     // Lists can hold every order of the shop (100 000 and more): one model,
     // one view, uniform rows.
@@ -290,7 +295,10 @@ void frmClient::buildMenu()
     lstFilter->setUniformItemSizes(true);
     lstFilter->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstFilter->setFont(tahoma(14.25));
-    connect(lstFilter, &QListView::clicked, this, [this](const QModelIndex &i) { listClicked(i.row()); });
+    connect(lstFilter, &QListView::clicked, this, [this](const QModelIndex &i) {
+        listClicked(i.row());
+        backToNumberBox();
+    });
 }
 
 void frmClient::buildGarmentArea()
@@ -312,6 +320,10 @@ void frmClient::buildGarmentArea()
     lstFactor->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstFactor->setFont(tahoma(11.25));
     lstFactor->header()->setStretchLastSection(false);
+    // The columns are fitted to the view; the vertical bar's width comes off
+    // the descriptions when it shows, so no horizontal bar is ever needed.
+    lstFactor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(lstFactor->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitGarmentColumns(); });
     lstFactor->header()->setSectionsMovable(false);
     for (int c = 0; c < GarmentColumnCount; ++c) {
         const double width = kGarmentColumnWidths[c];
@@ -334,8 +346,8 @@ void frmClient::buildGarmentArea()
     btnDown->setObjectName(QStringLiteral("btnDown"));
     btnDown->setImageAlignment(btnMetroStyle::teyraImgCenter);
     btnDown->setIcon(arrowPicture(false));
-    connect(btnUp, &btnMetroStyle::Click, this, &frmClient::scrollUp);
-    connect(btnDown, &btnMetroStyle::Click, this, &frmClient::scrollDown);
+    connect(btnUp, &btnMetroStyle::Click, this, [this] { afterAction(&frmClient::scrollUp); });
+    connect(btnDown, &btnMetroStyle::Click, this, [this] { afterAction(&frmClient::scrollDown); });
 
     // Index 0 of the row arrays: the all-items row of the form.
     auto *all = makeButton(Frame2, rowLook(), texts::kAllItemsCaption);
@@ -346,8 +358,14 @@ void frmClient::buildGarmentArea()
     note0->setObjectName(QStringLiteral("txtDescription0"));
     note0->setFrame(false);
     note0->setEnabled(false);
-    connect(all, &btnMetroStyle::Click, this, [this] { m_station->pressStatus(0); });
-    connect(allBack, &btnMetroStyle::Click, this, [this] { m_station->pressReturned(0); });
+    connect(all, &btnMetroStyle::Click, this, [this] {
+        m_station->pressStatus(0);
+        backToNumberBox();
+    });
+    connect(allBack, &btnMetroStyle::Click, this, [this] {
+        m_station->pressReturned(0);
+        backToNumberBox();
+    });
     btnStatus.push_back(all);
     btnStatusBack.push_back(allBack);
     txtDescription.push_back(note0);
@@ -383,7 +401,10 @@ void frmClient::buildBottomBar()
     printLook.font = tahoma(15);
     btnPrint = makeButton(Frame1, printLook, texts::kPrintCaption);
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
-    connect(btnPrint, &btnMetroStyle::Click, this, [this] { m_station->print(); });
+    connect(btnPrint, &btnMetroStyle::Click, this, [this] {
+        m_station->print();
+        backToNumberBox();
+    });
 
     // The count is right-aligned in a wide label that reaches under the
     // check box; it must never take the check box's clicks.
@@ -399,6 +420,7 @@ void frmClient::buildBottomBar()
     chkBarcode->setLayoutDirection(Qt::RightToLeft);
     connect(chkBarcode, &QCheckBox::toggled, this, [this](bool on) {
         m_keys.setBarcodeMode(on);
+        backToNumberBox();
         shop::registry::SaveRegSetting(m_regKeyName, QStringLiteral("Barcode"),
                                        on ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("Setting"));
     });
@@ -484,6 +506,8 @@ bool frmClient::startUp(QString *error)
 
     txtDates->setText(today);
     lblName->setText(m_station->settings().BusName);
+    // Ready for the first key: a typed number or a scan lands in the number box.
+    txtFactorID->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
@@ -530,7 +554,8 @@ void frmClient::applyLayout()
     place(lblCustomer, l.lblCustomer);
     fitHeader();
     place(lstFactor, l.lstFactor);
-    lstFactor->setColumnWidth(ColDescriptions, std::max(0, tw::toPixels(l.descriptionColumnWidth)));
+    m_descriptionWidth = std::max(0, tw::toPixels(l.descriptionColumnWidth));
+    fitGarmentColumns();
 
     place(Frame2, l.frame2);
     place(btnUp, l.btnUp);
@@ -559,6 +584,14 @@ frmClient::RowPlace frmClient::rowPlace(int index) const
     return {statusTwips.at(i), backTwips.at(i), noteTwips.at(i)};
 }
 
+void frmClient::fitGarmentColumns()
+{
+    const QScrollBar *bar = lstFactor->verticalScrollBar();
+    const bool barShown = bar->maximum() > bar->minimum();
+    const int barWidth = barShown ? lstFactor->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lstFactor) : 0;
+    lstFactor->setColumnWidth(ColDescriptions, std::max(0, m_descriptionWidth - barWidth));
+}
+
 void frmClient::placeRow(size_t i)
 {
     place(btnStatus[i], statusTwips[i]);
@@ -573,6 +606,7 @@ void frmClient::filterAction(int index)
     for (auto *b : btnFilter)
         b->setSelected(false);
     btnFilter[index]->setSelected(true);
+    m_listDate.reset();
     showFilterList(m_station->filterList(index));
 }
 
@@ -580,13 +614,44 @@ void frmClient::dateListAction()
 {
     // The date goes in as the box shows it, prompt characters and all: an
     // incomplete date lists nothing.
-    showFilterList(m_station->dateList(txtDates->displayText()));
+    m_listDate = txtDates->displayText();
+    showFilterList(m_station->dateList(*m_listDate));
 }
 
 void frmClient::showFilterList(const std::optional<QStringList> &numbers)
 {
     if (numbers)
         m_filterList->setStringList(*numbers);
+}
+
+// The list on screen is asked again, as it was made (a filter or a date);
+// the clerk keeps the selected number, where it still is, and the scroll.
+void frmClient::refreshList()
+{
+    const auto numbers = m_listDate ? m_station->dateList(*m_listDate) : m_station->filterList(m_station->currentFilter());
+    if (!numbers || *numbers == m_filterList->stringList())
+        return;
+    const QModelIndex current = lstFilter->currentIndex();
+    const QString selected = current.isValid() ? current.data().toString() : QString();
+    const int scroll = lstFilter->verticalScrollBar()->value();
+    m_filterList->setStringList(*numbers);
+    if (!selected.isEmpty()) {
+        const auto row = numbers->indexOf(selected);
+        if (row >= 0)
+            lstFilter->setCurrentIndex(m_filterList->index(int(row)));
+    }
+    lstFilter->verticalScrollBar()->setValue(scroll);
+}
+
+void frmClient::backToNumberBox()
+{
+    txtFactorID->setFocus(Qt::OtherFocusReason);
+}
+
+void frmClient::afterAction(void (frmClient::*action)())
+{
+    (this->*action)();
+    backToNumberBox();
 }
 
 void frmClient::showAction()
@@ -671,8 +736,14 @@ void frmClient::addGarmentRow(int i)
         c.status->setObjectName(QStringLiteral("btnStatus%1").arg(i));
         c.back->setObjectName(QStringLiteral("btnStatusBack%1").arg(i));
         c.note->setObjectName(QStringLiteral("txtDescription%1").arg(i));
-        connect(c.status, &btnMetroStyle::Click, this, [this, i] { m_station->pressStatus(i); });
-        connect(c.back, &btnMetroStyle::Click, this, [this, i] { m_station->pressReturned(i); });
+        connect(c.status, &btnMetroStyle::Click, this, [this, i] {
+            m_station->pressStatus(i);
+            backToNumberBox();
+        });
+        connect(c.back, &btnMetroStyle::Click, this, [this, i] {
+            m_station->pressReturned(i);
+            backToNumberBox();
+        });
         connect(c.note, &QLineEdit::textEdited, this, [this, i](const QString &t) { m_station->setNote(i, t); });
         m_rowPool.push_back(c);
     }
@@ -717,6 +788,8 @@ void frmClient::fitHeader()
 
 void frmClient::orderLoaded()
 {
+    const auto &loaded = m_station->rows();
+    m_shownDone = int(std::count_if(loaded.cbegin(), loaded.cend(), [](const GarmentRow &r) { return r.done; }));
     lblCustomer->setText(m_station->headerText());
     fitHeader();
     txtMobileNumber->setText(m_station->phoneText());
@@ -758,6 +831,15 @@ void frmClient::orderLoaded()
 
 void frmClient::rowsChanged()
 {
+    // The ready and not-ready lists hold an order while some garment is done,
+    // or not done: only a change across those lines can move it in or out.
+    const auto &rows = m_station->rows();
+    const int done = int(std::count_if(rows.cbegin(), rows.cend(), [](const GarmentRow &r) { return r.done; }));
+    const bool listMayChange = (done == 0) != (m_shownDone == 0) || (done == rows.size()) != (m_shownDone == rows.size());
+    m_shownDone = done;
+    if (listMayChange && m_station->currentFilter() != 2)
+        refreshList();
+
     btnStatus[0]->setSelected(m_station->allItemsDoneSelected());
     btnStatusBack[0]->setSelected(m_station->allItemsReturnedSelected());
     for (size_t i = 1; i < btnStatus.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -98,6 +99,10 @@ private:
     void addGarmentRow(int index);
     void destroyGarmentRows();
     void showFilterList(const std::optional<QStringList> &numbers);
+    void refreshList();
+    void backToNumberBox();
+    void afterAction(void (frmClient::*action)());
+    void fitGarmentColumns();
     void selectNumberBox();
     void setBarcodeFromRegistry(const QString &value);
     bool handleKey(QObject *watched, QKeyEvent *key);
@@ -150,6 +155,11 @@ private:
     QTimer *m_errorTimer = nullptr;
     const shop::Clock &m_clock;
     KeyRouter m_keys;
+    // The list on screen came from this date (else from the current filter).
+    std::optional<QString> m_listDate;
+    // Garments done as the screen last showed them, for the lists.
+    int m_shownDone = 0;
+    int m_descriptionWidth = 0;
 };
 
 } // namespace station

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStringListModel>
 #include <QTreeView>
@@ -61,6 +62,11 @@ private slots:
     void scanIntoAnotherBox();
     void failedStoreShowsStoredState();
     void unreadOrderShowsNoActions();
+
+    void readyForTheFirstKey();
+    void listFollowsReadiness();
+    void noHorizontalScrollBar_data();
+    void noHorizontalScrollBar();
 
 private:
     std::unique_ptr<frmClient> start(QSize screen = QSize(1024, 768));
@@ -734,6 +740,113 @@ void TestStationWindow::unreadOrderShowsNoActions()
     QCOMPARE(w->garmentModel()->rowCount(), 0);
     click(part(*w, "btnPrint"));
     QCOMPARE(printed, 0);
+}
+
+// ------------------------------------------------------------ the counter
+
+// Digits typed (or scanned) without a click land in the number box: at start
+// and after each button the clerk presses.
+void TestStationWindow::readyForTheFirstKey()
+{
+    auto w = start();
+    QVERIFY(w);
+    auto typeAnywhere = [](const char *keys) {
+        for (const char *k = keys; *k; ++k)
+            QTest::keyClick(QApplication::focusWidget(), *k);
+    };
+    QTRY_COMPARE(QApplication::focusWidget(), w->txtFactorID);
+    typeAnywhere("8");
+    QCOMPARE(w->txtFactorID->text(), QStringLiteral("8"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(w->station()->currentFactorNumber(), QStringLiteral("8"));
+
+    const QList<QWidget *> presses = {statusButton(*w, 1), returnedButton(*w, 2), statusButton(*w, 0), filterButton(*w, 2),
+                                      part(*w, "btnDown"), part(*w, "btnUp"), part(*w, "btnShowDate"),
+                                      part(*w, "btnPrint"), barcodeBox(*w)};
+    for (QWidget *button : presses) {
+        click(button);
+        QVERIFY2(QApplication::focusWidget() == w->txtFactorID, qPrintable(button->objectName()));
+    }
+    barcodeBox(*w)->setChecked(false);
+    auto *list = part<QListView>(*w, "lstFilter");
+    const QModelIndex first = w->filterModel()->index(0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+    QCOMPARE(QApplication::focusWidget(), w->txtFactorID);
+    w->txtFactorID->clear();
+    typeAnywhere("9");
+    QCOMPARE(w->txtFactorID->text(), QStringLiteral("9"));
+}
+
+// Marking an order ready at this station takes it out of the "not ready"
+// list at once, and back in when it is undone; the clerk's selection and
+// scroll position stay.
+void TestStationWindow::listFollowsReadiness()
+{
+    auto w = start();
+    QVERIFY(w);
+    auto *list = part<QListView>(*w, "lstFilter");
+    QVERIFY(filterButton(*w, 1)->Selected());
+    QVERIFY(w->filterModel()->stringList().contains(QStringLiteral("9")));
+    const QModelIndex eight = w->filterModel()->index(int(w->filterModel()->stringList().indexOf(QStringLiteral("8"))));
+    list->setCurrentIndex(eight);
+    list->verticalScrollBar()->setValue(1);
+    const int scroll = list->verticalScrollBar()->value();
+
+    showNumber(*w, QStringLiteral("9"));
+    click(statusButton(*w, 0));
+    QVERIFY(!w->filterModel()->stringList().contains(QStringLiteral("9")));
+    QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("8"));
+    QCOMPARE(list->verticalScrollBar()->value(), scroll);
+
+    click(statusButton(*w, 2));
+    QVERIFY(w->filterModel()->stringList().contains(QStringLiteral("9")));
+    QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("8"));
+
+    // A date list follows the same way.
+    click(filterButton(*w, 0));
+    QTest::keyClick(w->txtDates, Qt::Key_Return);
+    w->txtDates->setFocus();
+    QTest::keyClick(w->txtDates, Qt::Key_Return);
+    QVERIFY(w->filterModel()->stringList().contains(QStringLiteral("9")));   // one garment done
+    showNumber(*w, QStringLiteral("9"));
+    click(statusButton(*w, 1));   // none done now
+    QVERIFY(!w->filterModel()->stringList().contains(QStringLiteral("9")));
+}
+
+void TestStationWindow::noHorizontalScrollBar_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("garments");
+    QTest::newRow("1024x768, 8 garments") << QSize(1024, 768) << 8;
+    QTest::newRow("1024x768, 100 garments") << QSize(1024, 768) << 100;
+    QTest::newRow("800x600, 100 garments") << QSize(800, 600) << 100;
+    QTest::newRow("1920x1080, 100 garments") << QSize(1920, 1080) << 100;
+}
+
+void TestStationWindow::noHorizontalScrollBar()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, garments);
+    for (int i = 1; i <= garments; ++i) {
+        QVERIFY(m_shop->db().execute(QStringLiteral("INSERT INTO FTR.FactorSellColor (RowPK, RowID, RowIDColor, ClothingName, "
+                                                    "FactorNumber, FactorID) VALUES (?, ?, ?, ?, ?, ?)"),
+                                     {200000 + i, i, i, QStringLiteral(u"پتو"), QStringLiteral("5"), id("5")}).ok);
+    }
+    auto w = start(screen);
+    QVERIFY(w);
+    showNumber(*w, QStringLiteral("5"));
+    auto *list = part<QTreeView>(*w, "lstFactor");
+    QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
+    int width = 0;
+    for (int c = 0; c < station::GarmentColumnCount; ++c)
+        width += list->isColumnHidden(c) ? 0 : list->columnWidth(c);
+    QVERIFY2(width <= list->viewport()->width(), qPrintable(QStringLiteral("%1 > %2").arg(width).arg(list->viewport()->width())));
+    // Without the bar the descriptions take their full width again.
+    const int narrow = list->columnWidth(station::ColDescriptions);
+    showNumber(*w, QStringLiteral("10"));
+    QTRY_VERIFY(!list->verticalScrollBar()->isVisible());
+    QVERIFY(list->columnWidth(station::ColDescriptions) > narrow);
 }
 
 QTEST_MAIN(TestStationWindow)
