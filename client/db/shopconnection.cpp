@@ -337,14 +337,17 @@ bool ShopConnection::attachShopFiles(QString *error)
             *error = QStringLiteral("%1.db: %2").arg(schema, driverMessage(q.lastError()));
             return false;
         }
+        QString was;
+        if (q.exec(QStringLiteral("PRAGMA %1.journal_mode").arg(schema)) && q.next())
+            was = q.value(0).toString().toLower();
         QString mode;
         if (q.exec(QStringLiteral("PRAGMA %1.journal_mode = TRUNCATE").arg(schema)) && q.next())
             mode = q.value(0).toString().toLower();
         if (mode != QLatin1String("truncate")) {
             *error = QStringLiteral("%1.db cannot leave its %2 journal mode (%3); another program still "
                                     "has the shop open: close it and try again")
-                             .arg(schema, mode.isEmpty() ? QStringLiteral("current") : mode,
-                                  driverMessage(q.lastError()));
+                             .arg(schema, was.isEmpty() ? QStringLiteral("current") : was,
+                                  q.lastError().isValid() ? driverMessage(q.lastError()) : mode);
             return false;
         }
         // A power cut must not lose a commit the clerk was told about.

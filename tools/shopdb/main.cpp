@@ -22,6 +22,14 @@ void printError(const QString &text)
     std::fprintf(stderr, "shopdb: %s\n", qPrintable(text));
 }
 
+// Bad arguments: what was wrong, then how to call the tool; exit 2.
+int badArguments(const QCommandLineParser &parser, const QString &text)
+{
+    printError(text);
+    std::fprintf(stderr, "\n%s", qPrintable(parser.helpText()));
+    return 2;
+}
+
 void drawProgress(qint64 done, qint64 total)
 {
     const int width = 40;
@@ -40,6 +48,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("shopdb"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(SHOP_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -48,6 +57,7 @@ int main(int argc, char *argv[])
             "Server lines: sqlite:<folder>, postgresql://host[:port] (host may be a socket\n"
             "folder: postgresql:///path/to/sock:55432), anything else is SQL Server."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption winIniOpt(QStringLiteral("winini"),
                                        QStringLiteral("Read the target from this win.ini."), QStringLiteral("file"));
     const QCommandLineOption serverOpt(QStringLiteral("server"), QStringLiteral("Server line of the target."),
@@ -87,28 +97,34 @@ int main(int argc, char *argv[])
                                                        "for the columns used by position (SQLite, PostgreSQL)."));
     parser.addOptions({winIniOpt, serverOpt, backendOpt, targetOpt, databaseOpt, userOpt, passwordOpt, demoOpt, ordersOpt, emptyOpt,
                        replaceOpt, ifMissingOpt, todayOpt, writeIniOpt, quietOpt, foreignOpt});
-    parser.process(app);
+    // Not process(): it ends the program with 1 on an unknown option, and bad
+    // arguments are 2 here.
+    if (!parser.parse(app.arguments()))
+        return badArguments(parser, parser.errorText());
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+    if (!parser.positionalArguments().isEmpty())
+        return badArguments(parser, QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
 
     const int contents = int(parser.isSet(demoOpt)) + int(parser.isSet(ordersOpt)) + int(parser.isSet(emptyOpt));
     if (contents != 1) {
-        printError(QStringLiteral("give exactly one of --demo, --orders N, --empty"));
-        return 2;
+        return badArguments(parser, QStringLiteral("give exactly one of --demo, --orders N, --empty"));
     }
     int orders = 0;
     if (parser.isSet(ordersOpt)) {
         bool ok = false;
         orders = parser.value(ordersOpt).toInt(&ok);
         if (!ok || orders < 0 || orders > 9999999) {
-            printError(QStringLiteral("--orders needs a number from 0 to 9999999"));
-            return 2;
+            return badArguments(parser, QStringLiteral("--orders needs a number from 0 to 9999999"));
         }
     }
     QDate today = QDate::currentDate();
     if (parser.isSet(todayOpt)) {
         today = QDate::fromString(parser.value(todayOpt), Qt::ISODate);
         if (!today.isValid()) {
-            printError(QStringLiteral("--today needs a date YYYY-MM-DD"));
-            return 2;
+            return badArguments(parser, QStringLiteral("--today needs a date YYYY-MM-DD"));
         }
     }
 
@@ -136,22 +152,19 @@ int main(int argc, char *argv[])
             } else if (kind == QLatin1String("sqlserver")) {
                 ini.server = target;
             } else {
-                printError(QStringLiteral("--backend must be sqlite, postgresql or sqlserver"));
-                return 2;
+                return badArguments(parser, QStringLiteral("--backend must be sqlite, postgresql or sqlserver"));
             }
         }
         ini.database = parser.value(databaseOpt);
         ini.user = parser.value(userOpt);
         ini.password = parser.value(passwordOpt);
     } else {
-        printError(QStringLiteral("give the target with --winini FILE, --server LINE or --backend KIND --target WHERE"));
-        return 2;
+        return badArguments(parser, QStringLiteral("give the target with --winini FILE, --server LINE or --backend KIND "
+                                                   "--target WHERE"));
     }
     const ConnectionConfig config = ConnectionConfig::fromWinIni(ini, baseDir);
-    if (!config.problem.isEmpty()) {
-        printError(config.problem);
-        return 2;
-    }
+    if (!config.problem.isEmpty())
+        return badArguments(parser, config.problem);
     const bool quiet = parser.isSet(quietOpt);
 
     if (parser.isSet(ifMissingOpt) && config.backend == Backend::Sqlite
@@ -159,6 +172,20 @@ int main(int argc, char *argv[])
         if (!quiet)
             std::printf("shopdb: a shop already exists in %s\n", qPrintable(config.sqliteFolder));
         return 0;
+    }
+
+    // Checked before anything is created: a failure after it would leave a
+    // shop that the next try calls "already exists".
+    if (parser.isSet(writeIniOpt)) {
+        const QFileInfo iniFile(parser.value(writeIniOpt));
+        const QFileInfo iniFolder(iniFile.absolutePath());
+        if (!iniFolder.isDir() || !iniFolder.isWritable() || (iniFile.exists() && !iniFile.isWritable())
+            || iniFile.isDir()) {
+            printError(QStringLiteral("cannot write %1: %2").arg(iniFile.absoluteFilePath(),
+                                                                !iniFolder.isDir() ? QStringLiteral("the folder does not exist")
+                                                                                   : QStringLiteral("not writable")));
+            return 1;
+        }
     }
 
     QElapsedTimer timer;
@@ -203,6 +230,10 @@ int main(int argc, char *argv[])
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(winIniText(out)) < 0 || !file.commit()) {
             printError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+            // Nothing half done: the shop goes again, so a retry starts clean.
+            QString dropError;
+            if (!builder::dropTarget(config, &dropError))
+                printError(QStringLiteral("the new shop could not be removed again: ") + dropError);
             return 1;
         }
     }

@@ -1,6 +1,12 @@
-// The connection's configuration and failures, without a shop behind it.
+// The connection's configuration and failures, and how it keeps the
+// embedded shop's files (on both layouts of the fixture).
 #include "db/localfiles.h"
 #include "db/shopconnection.h"
+#include "db/shopstatements.h"
+#include "db/testing/testshop.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,6 +38,12 @@ private slots:
     void sqlServerRefusedConnection();
     void postgresRefusedConnection();
     void statementsNeedAnOpenConnection();
+    void nulInWinIniIsShownNotCut_data();
+    void nulInWinIniIsShownNotCut();
+    void shopFilesCommitTogether_data();
+    void shopFilesCommitTogether();
+    void walShopIsSwitchedWhenAlone_data();
+    void walShopIsSwitchedWhenAlone();
 
 private:
     static QString writeFile(const QTemporaryDir &dir, const QByteArray &bytes)
@@ -138,6 +150,13 @@ void ShopConnectionTest::serverLine_data()
     row("pg bad port", "postgresql://host:99999", P, "", -1, "", true);
     row("pg no host", "postgresql://", P, "", -1, "", true);
     row("pg junk", "postgresql://host:port/x", P, "", -1, "", true);
+    row("pg port 0", "postgresql://host:0", P, "", -1, "", true);
+    row("pg user in address", "postgresql://shop@host:5432", P, "", -1, "", true);
+    row("pg query", "postgresql://host?sslmode=disable", P, "", -1, "", true);
+    row("pg ipv6 unclosed", "postgresql://[::1:5432", P, "", -1, "", true);
+    row("pg ipv6 without brackets", "postgresql://::1", P, "", -1, "", true);
+    row("pg socket folder with colon", "postgresql:///run/a:b/pgsock", P, "", -1, "", true);
+    row("pg other scheme spelling", "postgres://db.shop.lan:6000", P, "db.shop.lan", 6000, "", false);
     row("sql server instance", "SHOPPC\\SQLEXPRESS", M, "SHOPPC\\SQLEXPRESS", -1, "", false);
     row("sql server port", "10.0.0.9,1433", M, "10.0.0.9", 1433, "", false);
     row("sql server bad port", "10.0.0.9,x", M, "", -1, "", true);
@@ -264,6 +283,128 @@ void ShopConnectionTest::statementsNeedAnOpenConnection()
     const ExecResult r = db.execute(QStringLiteral("delete from x where y = ?"), {1});
     QVERIFY(!r.ok);
     QVERIFY(r.error.contains(QStringLiteral("not open")));
+}
+
+void ShopConnectionTest::nulInWinIniIsShownNotCut_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("server line") << 0 << QStringLiteral("\\0tail");
+    QTest::newRow("database") << 1 << QStringLiteral("line 2");
+    QTest::newRow("user") << 2 << QStringLiteral("line 3");
+    QTest::newRow("password") << 3 << QStringLiteral("line 4");
+}
+
+// A driver would read the line only up to the NUL (another server, say); the
+// message names the problem and goes on past it.
+void ShopConnectionTest::nulInWinIniIsShownNotCut()
+{
+    QFETCH(int, line);
+    QFETCH(QString, shown);
+    QStringList lines{QStringLiteral("10.0.0.9"), QStringLiteral("TeyraDryCleaningSystem"), QStringLiteral("sa"),
+                      QStringLiteral("pw")};
+    lines[line] += QString(QChar(0)) + QStringLiteral("tail");
+    ShopConnection db(ConnectionConfig::fromWinIni({lines[0], lines[1], lines[2], lines[3]}, QStringLiteral("/opt")));
+    QVERIFY(!db.open());
+    const QString message = db.lastError();
+    QVERIFY2(message.contains(shown), qPrintable(message));
+    QVERIFY(message.contains(QStringLiteral("NUL")));
+    QVERIFY(!message.contains(QChar(0)));
+}
+
+void ShopConnectionTest::shopFilesCommitTogether_data()
+{
+    QTest::addColumn<int>("names");
+    QTest::newRow("own names") << int(testing::Names::Own);
+    QTest::newRow("foreign names") << int(testing::Names::Foreign);
+}
+
+// The files hang off Shop.db in rollback-journal mode, so a transaction over
+// several of them commits through a super-journal (the crash suite shows
+// that it holds when the process dies).
+void ShopConnectionTest::shopFilesCommitTogether()
+{
+    QFETCH(int, names);
+    testing::ShopOptions options;
+    options.names = testing::Names(names);
+    QString error;
+    auto shop = testing::createShop(options, &error);
+    QVERIFY2(shop, qPrintable(error));
+    ShopConnection &db = shop->db();
+    for (const QString &schema : sqliteSchemaNames()) {
+        const ShopRows mode = db.select(QStringLiteral("PRAGMA %1.journal_mode").arg(schema));
+        QCOMPARE(mode.text(0, 0).toLower(), QStringLiteral("truncate"));
+        QCOMPARE(db.select(QStringLiteral("PRAGMA %1.synchronous").arg(schema)).text(0, 0), QStringLiteral("2"));
+    }
+    const ShopRows files = db.select(QStringLiteral("PRAGMA database_list"));
+    QCOMPARE(QFileInfo(files.text(0, 2)).fileName(), sqliteAnchorName());
+
+    const QString key = statements::selectGarmentRows(db, shop->year() + QStringLiteral("-1")).text(0, 13);
+    QVERIFY(db.beginTransaction());
+    QVERIFY(statements::updateGarmentStatus(db, key, true, false, QStringLiteral("x")).ok);
+    QVERIFY(statements::appendStatusLog(db, key, true, false, QStringLiteral("x")).ok);
+    QVERIFY2(db.commitTransaction(), qPrintable(db.lastError()));
+    // Nothing of the commit is left lying in the folder.
+    const QDir folder(shop->config().sqliteFolder);
+    QCOMPARE(folder.entryList({QStringLiteral("*-mj*"), QStringLiteral("*-wal")}, QDir::Files), QStringList());
+    auto other = shop->openAnother(&error);
+    QVERIFY2(other, qPrintable(error));
+    QCOMPARE(other->select(QStringLiteral("select * from velmora.Client")).size(), 1);
+}
+
+void ShopConnectionTest::walShopIsSwitchedWhenAlone_data()
+{
+    QTest::addColumn<bool>("otherProgramOpen");
+    QTest::newRow("alone") << false;
+    QTest::newRow("another program has it open") << true;
+}
+
+// A shop made in WAL mode (as this project's tool once made them) commits
+// file by file: it is switched on open, which SQLite allows only while no
+// other connection has the file; otherwise the open says so and changes nothing.
+void ShopConnectionTest::walShopIsSwitchedWhenAlone()
+{
+    QFETCH(bool, otherProgramOpen);
+    QString error;
+    auto shop = testing::createShop(testing::ShopOptions(), &error);
+    QVERIFY2(shop, qPrintable(error));
+    shop->db().close();
+    const QDir folder(shop->config().sqliteFolder);
+    const QString name = QStringLiteral("wal-%1").arg(otherProgramOpen);
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        raw.setDatabaseName(folder.filePath(QStringLiteral("FTR.db")));
+        QVERIFY(raw.open());
+        QSqlQuery q(raw);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode = WAL")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+        q.finish();
+        if (!otherProgramOpen) {
+            q = QSqlQuery();
+            raw.close();
+        } else {
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM FactorSell")) && q.next());
+        }
+        ShopConnection db(shop->config());
+        const bool opened = db.open();
+        QCOMPARE(opened, !otherProgramOpen);
+        if (otherProgramOpen) {
+            QVERIFY2(db.lastError().contains(QStringLiteral("FTR.db")) && db.lastError().contains(QStringLiteral("wal")),
+                     qPrintable(db.lastError()));
+        } else {
+            QCOMPARE(db.select(QStringLiteral("PRAGMA FTR.journal_mode")).text(0, 0), QStringLiteral("truncate"));
+            QCOMPARE(statements::selectOrderHeader(db, shop->year() + QStringLiteral("-1")).size(), 1);
+        }
+        q = QSqlQuery();
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (otherProgramOpen) {
+        // Once the other program has gone, the next start switches it.
+        ShopConnection db(shop->config());
+        QVERIFY2(db.open(), qPrintable(db.lastError()));
+        QCOMPARE(db.select(QStringLiteral("PRAGMA FTR.journal_mode")).text(0, 0), QStringLiteral("truncate"));
+    }
 }
 
 QTEST_GUILESS_MAIN(ShopConnectionTest)
