@@ -96,6 +96,27 @@ private:
     QString m_name;
 };
 
+// The database name goes into the statement text (it cannot be a bound
+// value), so only plain names are accepted.
+bool openServer(const ConnectionConfig &config, ServerConnection &server, QString *quoted, QString *error)
+{
+    if (!isPlainName(config.database)) {
+        *error = QStringLiteral("the database name \"%1\" must be letters, digits and '_'").arg(config.database);
+        return false;
+    }
+    if (!server.open(error))
+        return false;
+    *quoted = server.db().driver()->escapeIdentifier(config.database, QSqlDriver::TableName);
+    return true;
+}
+
+QString dropDatabaseSql(const ConnectionConfig &config, const QString &quoted)
+{
+    return config.backend == Backend::PostgreSql
+                   ? QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted)
+                   : QStringLiteral("IF DB_ID(N'%1') IS NOT NULL DROP DATABASE %2").arg(config.database, quoted);
+}
+
 // Every file an embedded shop consists of, journals included.
 QStringList sqliteFiles(const QString &folder)
 {
@@ -177,22 +198,12 @@ bool createEmptyTarget(const ConnectionConfig &config, bool replace, QString *er
         return true;
     }
 
-    if (!isPlainName(config.database)) {
-        *error = QStringLiteral("the database name \"%1\" must be letters, digits and '_'").arg(config.database);
-        return false;
-    }
     ServerConnection server(config);
-    if (!server.open(error))
+    QString quoted;
+    if (!openServer(config, server, &quoted, error))
         return false;
-    const QString quoted = server.db().driver()->escapeIdentifier(config.database, QSqlDriver::TableName);
-    if (replace) {
-        const QString drop = config.backend == Backend::PostgreSql
-                                     ? QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted)
-                                     : QStringLiteral("IF DB_ID(N'%1') IS NOT NULL DROP DATABASE %2")
-                                               .arg(config.database, quoted);
-        if (!server.exec(drop, error))
-            return false;
-    }
+    if (replace && !server.exec(dropDatabaseSql(config, quoted), error))
+        return false;
     if (!server.exec(QStringLiteral("CREATE DATABASE %1").arg(quoted), error)) {
         *error = QStringLiteral("cannot create the database %1: %2").arg(config.database, *error);
         return false;
@@ -211,19 +222,9 @@ bool dropTarget(const ConnectionConfig &config, QString *error)
         }
         return true;
     }
-    if (!isPlainName(config.database)) {
-        *error = QStringLiteral("the database name \"%1\" must be letters, digits and '_'").arg(config.database);
-        return false;
-    }
     ServerConnection server(config);
-    if (!server.open(error))
-        return false;
-    const QString quoted = server.db().driver()->escapeIdentifier(config.database, QSqlDriver::TableName);
-    return server.exec(config.backend == Backend::PostgreSql
-                               ? QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted)
-                               : QStringLiteral("IF DB_ID(N'%1') IS NOT NULL DROP DATABASE %2")
-                                         .arg(config.database, quoted),
-                       error);
+    QString quoted;
+    return openServer(config, server, &quoted, error) && server.exec(dropDatabaseSql(config, quoted), error);
 }
 
 bool createSchema(ShopConnection &db, QString *error, Names names)
