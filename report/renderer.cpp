@@ -378,6 +378,12 @@ QString defaultPrinterName()
 PrintResult print(const Report &report, const DataSet *data, const QString &printerName, int watchMs)
 {
     PrintResult result;
+    // Nothing to print (an order that is not there) needs no printer.
+    const QList<Sheet> sheets = sheetsFor(report, data);
+    if (sheets.isEmpty()) {
+        result.ok = true;
+        return result;
+    }
     QString name = printerName;
     if (name.isEmpty() && !report.usesDefaultPrinter())
         name = report.printerName;
@@ -391,11 +397,6 @@ PrintResult print(const Report &report, const DataSet *data, const QString &prin
     result.error = cupsjob::queueProblem(name);
     if (!result.error.isEmpty())
         return result;
-    const QList<Sheet> sheets = sheetsFor(report, data);
-    if (sheets.isEmpty()) {
-        result.ok = true;
-        return result;
-    }
     if (report.copies < 1) {
         result.error = QStringLiteral("Printing to \"%1\" failed: %2 copies cannot be printed.").arg(name).arg(report.copies);
         return result;

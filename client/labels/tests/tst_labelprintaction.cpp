@@ -173,6 +173,35 @@ private slots:
         QVERIFY2(difference < 0.02, qPrintable(QStringLiteral("printed label differs from the drawing by %1").arg(difference)));
     }
 
+    // A label that did not come out is a failure with its reason, for the
+    // station's error line: a queue rejecting jobs, a stopped one, one that
+    // is gone.
+    void printerFailureIsReported_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("rejecting jobs") << "cupsreject" << "is not accepting jobs";
+        QTest::newRow("stopped") << "cupsdisable" << "is stopped";
+        QTest::newRow("removed") << "lpadmin -x" << "does not exist";
+    }
+    void printerFailureIsReported()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, expected);
+        labeltesting::LabelQueue queue(QStringLiteral("tst_labelprintaction_refusing"));
+        LABELS_REQUIRE_QUEUE(queue);
+        QStringList command = how.split(QLatin1Char(' '));
+        QCOMPARE(QProcess::execute(command.takeFirst(), command << queue.name()), 0);
+        LabelPrinter printer(*m_db);
+        printer.setPrinterName(queue.name());
+        const auto result = printer.print(1, order(QStringLiteral("1234"), 2), ShopText{kShopName, kPhones});
+        QCOMPARE(result.action, LabelAction::NumberLabel);
+        QVERIFY2(!result.ok, "reported as printed");
+        QCOMPARE(result.sheets, 0);
+        QVERIFY2(result.detail.contains(expected), qPrintable(result.detail));
+        QVERIFY(queue.waitForOutput(300).isEmpty());
+    }
+
     void unknownOrderAndOtherModelsPrintNothing_data()
     {
         QTest::addColumn<int>("model");
