@@ -94,7 +94,7 @@ if [ "$(cat "$work/sqlite-$orders.stamp" 2>/dev/null)" != "$stamp" ] || [ ! -f "
 fi
 echo "== SQLite, $orders orders"
 "$bin/station-bench" --label SQLite --server "sqlite:$sqlite_shop" "${bench_args[@]}" \
-  --screenshot "$work/window-100-garments.png" | tee -a "$text.sqlite"
+  --screenshot "$work/window-100-garments.png" | tee "$text.sqlite"
 
 # PostgreSQL ------------------------------------------------------------
 sock=$rundir/pgsock
@@ -118,7 +118,7 @@ if [ "$(cat "$work/pg-$orders.stamp" 2>/dev/null)" != "$stamp" ] || [ "$have_db"
 fi
 echo "== PostgreSQL, $orders orders"
 "$bin/station-bench" --label PostgreSQL --server "$server" --database "$database" --user shop \
-  "${bench_args[@]}" | tee -a "$text.pg"
+  "${bench_args[@]}" | tee "$text.pg"
 
 {
   echo "PostgreSQL $(psql_q "show server_version" 2>/dev/null) (private server on a unix socket, fsync $(psql_q "show fsync" 2>/dev/null))"

@@ -587,6 +587,16 @@ int main(int argc, char *argv[])
         s.screen.goal.notBelowNaive = false;
         return s;
     };
+    // A figure whose runs met a failed statement on any side is no figure.
+    auto addSplit = [&](Split &s) {
+        checkWindow(s.whole.name);
+        checkNaive(s.whole.name);
+        checkFloor(s.whole.name);
+        s.share();
+        add(s.whole);
+        add(s.db);
+        add(s.screen);
+    };
     auto loadFigures = [&](const QString &what, const QStringList &numbers, int count, int garments) {
         Split s = splitFigures(what);
         s.db.goal.maxOverFloor = 2;
@@ -611,13 +621,7 @@ int main(int argc, char *argv[])
                       fail(QStringLiteral("floor %1: %2 garments").arg(what).arg(floor.garmentCount()));
                   return w.ms();
               });
-        checkWindow(what);
-        checkNaive(what);
-        checkFloor(what);
-        s.share();
-        add(s.whole);
-        add(s.db);
-        add(s.screen);
+        addSplit(s);
     };
     if (wanted("load")) {
         QStringList fiveNumbers;
@@ -664,13 +668,7 @@ int main(int argc, char *argv[])
                       fail(QStringLiteral("floor scan found nothing"));
                   return w.ms();
               });
-        checkWindow(s.whole.name);
-        checkNaive(s.whole.name);
-        checkFloor(s.whole.name);
-        s.share();
-        add(s.whole);
-        add(s.db);
-        add(s.screen);
+        addSplit(s);
     }
     if (wanted("scan")) {
         Split s = splitFigures(QStringLiteral("scan, garment of the order on screen"));
@@ -701,13 +699,7 @@ int main(int argc, char *argv[])
                   floor.scan(floorKeys.at(i));
                   return w.ms();
               });
-        checkWindow(s.whole.name);
-        checkNaive(s.whole.name);
-        checkFloor(s.whole.name);
-        s.share();
-        add(s.whole);
-        add(s.db);
-        add(s.screen);
+        addSplit(s);
     }
 
     // The all-items action -----------------------------------------------------
@@ -732,13 +724,7 @@ int main(int argc, char *argv[])
                   floor.pressAllStatus();
                   return w.ms();
               });
-        checkWindow(s.whole.name);
-        checkNaive(s.whole.name);
-        checkFloor(s.whole.name);
-        s.share();
-        add(s.whole);
-        add(s.db);
-        add(s.screen);
+        addSplit(s);
         if (postgres) {
             Figure trips{QStringLiteral("all-items status action, 100 garments: round trips")};
             Figure messages{QStringLiteral("all-items status action, 100 garments: protocol messages")};
