@@ -1,4 +1,5 @@
 #include "scriptvalues.h"
+#include "valuetext.h"
 
 #include <QImage>
 #include <QJSEngine>
