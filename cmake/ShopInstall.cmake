@@ -49,6 +49,11 @@ install(TARGETS controlhost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONEN
 # set; the printer list library is installed as a file and described by hand
 # in the package configuration, so its own folder's link choices cannot
 # break the export.
+# A caption library needs its base library beside it, also when a host
+# opens it by file from a prefix outside the loader's paths.
+if(SHOP_INSTALL_RPATH)
+  set_target_properties(${_shop_control_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
+endif()
 install(TARGETS ${_shop_control_libraries} EXPORT ShopControlsTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev)
 foreach(lib IN LISTS _shop_control_libraries)
@@ -85,11 +90,15 @@ if(TARGET plistctl)
   get_target_property(_plist_dir plistctl SOURCE_DIR)
   get_target_property(_plist_bin plistctl BINARY_DIR)
   set(_plist_headers ${_plist_dir}/printerlistctrl.h ${_plist_bin}/plistctl_export.h)
-  # Whatever of the core the public header still names goes with it.
-  file(STRINGS ${_plist_dir}/printerlistctrl.h _plist_includes REGEX "^#include \"core/")
+  # The headers of its own folder that the public header names go with it.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_plist_dir}/printerlistctrl.h)
+  file(STRINGS ${_plist_dir}/printerlistctrl.h _plist_includes REGEX "^#include \"[^\"]+\"")
   foreach(line IN LISTS _plist_includes)
-    string(REGEX REPLACE "^#include \"core/([^\"]+)\".*" "\\1" _h "${line}")
-    install(FILES ${_plist_dir}/core/${_h} DESTINATION ${SHOP_INCLUDE_DIR}/core COMPONENT dev)
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" _h "${line}")
+    if(EXISTS ${_plist_dir}/${_h})
+      get_filename_component(_sub ${_h} DIRECTORY)
+      install(FILES ${_plist_dir}/${_h} DESTINATION ${SHOP_INCLUDE_DIR}/${_sub} COMPONENT dev)
+    endif()
   endforeach()
   install(FILES ${_plist_headers} DESTINATION ${SHOP_INCLUDE_DIR} COMPONENT dev)
 endif()
