@@ -5,6 +5,7 @@
 #include "printerlistmodel.h"
 
 #include "core/printercollection.h"
+#include "core/printercommands.h"
 #include "core/spooler.h"
 
 #include "shared/colorvalue.h"
@@ -21,6 +22,24 @@
 
 using plist::CPrinter;
 using plist::PlResult;
+
+class PrinterListCtrl::Host final : public plist::PrinterListHost
+{
+public:
+    explicit Host(PrinterListCtrl &ctrl) : m_ctrl(ctrl) {}
+    int listRowCount() const override { return m_ctrl.listRowCount(); }
+    void fillList() override { m_ctrl.FillList(); }
+    void firePrinterPropertyChanged(qint16 property) override { emit m_ctrl.OnPrinterPropertyChanged(property); }
+    void fireDefaultChanged(qint16 oldDefault, qint16 newDefault) override
+    {
+        emit m_ctrl.OnDefaultChanged(oldDefault, newDefault);
+    }
+    bool displayErrorMessages() const override { return m_ctrl.m_displayErrorMessages; }
+    void showErrorMessage(const QString &text) override { m_ctrl.showErrorMessage(text); }
+
+private:
+    PrinterListCtrl &m_ctrl;
+};
 
 namespace {
 
@@ -185,7 +204,8 @@ PrinterListCtrl::~PrinterListCtrl()
 void PrinterListCtrl::init()
 {
     m_printers->setWriteLog(m_logToFile);
-    m_commands = std::make_unique<plist::PrinterCommands>(*m_printers, *static_cast<plist::PrinterListHost *>(this));
+    m_host = std::make_unique<Host>(*this);
+    m_commands = std::make_unique<plist::PrinterCommands>(*m_printers, *m_host);
     m_model = new plist::PrinterListModel(this);
     m_font = QWidget::font();
     m_columnWidths.fill(100);

@@ -2,8 +2,7 @@
 
 #include "plistctl_export.h"
 
-#include "core/plerrors.h"
-#include "core/printercommands.h"
+#include "plresult.h"
 
 #include <QFont>
 #include <QVariant>
@@ -20,8 +19,10 @@ namespace shop {
 class PropertyBag;
 }
 namespace plist {
+class CPrinter;
 class PrintSpooler;
 class PrinterCollection;
+class PrinterCommands;
 class PrinterListModel;
 }
 
@@ -37,7 +38,7 @@ class PrinterListModel;
 // The list window is created when the control is first shown (or by
 // createListWindow()), after the host had its chance to restore saved
 // properties or set PlAutoLoad.
-class PLISTCTL_EXPORT PrinterListCtrl : public QWidget, private plist::PrinterListHost
+class PLISTCTL_EXPORT PrinterListCtrl : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(quint32 BackColor READ BackColor WRITE setBackColorProperty)
@@ -239,13 +240,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // PrinterListHost
-    int listRowCount() const override;
-    void fillList() override { FillList(); }
-    void firePrinterPropertyChanged(qint16 property) override { emit OnPrinterPropertyChanged(property); }
-    void fireDefaultChanged(qint16 oldDefault, qint16 newDefault) override { emit OnDefaultChanged(oldDefault, newDefault); }
-    bool displayErrorMessages() const override { return m_displayErrorMessages; }
-    void showErrorMessage(const QString &text) override;
+    // What the setting changes need of the list (rows, refresh, events,
+    // messages); kept out of this header so users need no data-layer header.
+    class Host;
+    int listRowCount() const;
+    void showErrorMessage(const QString &text);
 
     void init();
     // Checks of the per-printer query methods; *printer set on success.
@@ -273,6 +272,7 @@ private:
     void setDisplayErrorMessagesProperty(qint16 v) { putDisplayErrorMessages(v); }
 
     std::unique_ptr<plist::PrinterCollection> m_printers;
+    std::unique_ptr<Host> m_host;
     std::unique_ptr<plist::PrinterCommands> m_commands;
     plist::PrinterListModel *m_model = nullptr;
     QTreeView *m_list = nullptr;

@@ -78,7 +78,10 @@ int main(int argc, char **argv)
     static const char *const drivers[] = {"drv:///sample.drv/laserjet.ppd", "drv:///sample.drv/zebra.ppd",
                                           "drv:///sample.drv/deskjet.ppd", "drv:///sample.drv/generic.ppd"};
     for (int i = present; i < wantQueues; ++i) {
-        const QString name = QStringLiteral("bench_%1").arg(i, 2, 10, QLatin1Char('0'));
+        // Names of every form a shop uses, so their encoding is in the figure.
+        static const QString forms[] = {QStringLiteral("bench_%1"), QStringLiteral("چاپگر_%1"),
+                                        QStringLiteral("bench+%1"), QStringLiteral("bench(%1)")};
+        const QString name = forms[i % 4].arg(i, 2, 10, QLatin1Char('0'));
         if (!lpadmin({QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
                       QStringLiteral("file:///dev/null"), QStringLiteral("-m"),
                       QString::fromLatin1(drivers[i % 4])})) {
@@ -96,8 +99,18 @@ int main(int argc, char **argv)
 
     std::vector<double> times;
     std::vector<double> cpu;
+    std::vector<double> lpstatTimes;
     int count = 0;
     for (int r = 0; r < rounds; ++r) {
+        // The yardstick, on the same server in the same moment: CUPS's own
+        // listing of the printers (a process start included, as a user has it).
+        QElapsedTimer l;
+        l.start();
+        QProcess listing;
+        listing.start(QStringLiteral("lpstat"), {QStringLiteral("-p")});
+        listing.waitForFinished(30000);
+        lpstatTimes.push_back(double(l.nsecsElapsed()) / 1e6);
+
         QElapsedTimer t;
         t.start();
         const double cpuStart = processCpuMs();
@@ -121,12 +134,18 @@ int main(int argc, char **argv)
         << " ms\n";
     std::sort(times.begin(), times.end());
     std::sort(cpu.begin(), cpu.end());
+    std::sort(lpstatTimes.begin(), lpstatTimes.end());
     // On a busy machine the wall time mostly measures waiting for a core;
     // the CPU time is this program's own share (the server's is not in it).
     out << "cpu time of the list, median " << QString::number(cpu[cpu.size() / 2], 'f', 1) << " ms\n";
     out << "rounds " << rounds << ": min " << QString::number(times.front(), 'f', 1)
         << " ms, median " << QString::number(times[times.size() / 2], 'f', 1) << " ms, max "
         << QString::number(times.back(), 'f', 1) << " ms\n";
+    out << "lpstat -p: min " << QString::number(lpstatTimes.front(), 'f', 1) << " ms, median "
+        << QString::number(lpstatTimes[lpstatTimes.size() / 2], 'f', 1) << " ms, max "
+        << QString::number(lpstatTimes.back(), 'f', 1) << " ms\n";
+    out << "list / lpstat -p, medians: " << QString::number(times[times.size() / 2] / lpstatTimes[lpstatTimes.size() / 2], 'f', 2)
+        << "x\n";
 
     if (!keep) {
         for (const QString &name : added)
