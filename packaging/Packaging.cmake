@@ -4,7 +4,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME drycleaning-counter)
 set(CPACK_PACKAGE_VENDOR "The dry-cleaning counter system developers")
-set(CPACK_PACKAGE_CONTACT "Counter system developers <counter-dev@localhost.localdomain>")
+set(CPACK_PACKAGE_CONTACT "Counter system developers <developers@drycleaning-counter.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "counter station, label printer and control libraries of a dry-cleaning shop")
 set(CPACK_PACKAGE_DESCRIPTION
 "The counter system of a dry-cleaning shop. The station (Client) is a
@@ -29,5 +29,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6sql6-sqlite, libqt6sql6-psql, fonts-farsiweb, fonts-noto-core, cups-client")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libqt6sql6-odbc, tdsodbc, postgresql, cups, qt6-tools-dev-tools")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/triggers)
 set(CPACK_SOURCE_IGNORE_FILES "/build.*/;/\\\\.git/;/\\\\.run/")
 include(CPack)
