@@ -6,6 +6,10 @@
 #include "core/settingbroadcast.h"
 #include "core/systemerror.h"
 
+#include "support/environment.h"
+#include "support/privatecups.h"
+#include "support/sharedservers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -199,7 +203,7 @@ private:
     QString probe() const;
     bool addVariantQueue(const QString &name, const QByteArray &from, const QByteArray &to);
 
-    QTemporaryDir m_home;
+    testsupport::IsolatedHome m_home; // before anything talks to CUPS
     QString m_state;
 };
 
@@ -249,18 +253,11 @@ bool TestPrinterListCore::addVariantQueue(const QString &name, const QByteArray 
 
 void TestPrinterListCore::initTestCase()
 {
-    const QByteArray server = qgetenv("CUPS_SERVER");
-    if (server.isEmpty() || !QFile::exists(QString::fromLocal8Bit(server))) {
-        if (qgetenv("SHOP_REQUIRE_CUPS") == "1")
-            QFAIL("CUPS_SERVER does not name a running CUPS server (scripts/cups-server.sh start RUNDIR)");
-        QSKIP("no CUPS server: start one with scripts/cups-server.sh and set CUPS_SERVER");
-    }
+    TESTSUPPORT_REQUIRE_CUPS();
     QVERIFY(m_home.isValid());
-    // The user's default printer and the log must not touch the real user's.
-    qputenv("HOME", m_home.path().toLocal8Bit());
+    // The log must not touch the real user's either.
     m_state = m_home.filePath(QStringLiteral("state"));
     qputenv("SHOP_PLISTCTL_LOG_DIR", m_state.toLocal8Bit());
-    QDir().mkpath(m_home.filePath(QStringLiteral(".cups")));
     for (const QString &q : {kLaser, kZebra, kInkjet, kFax})
         QVERIFY2(resetQueue(q), qPrintable(q));
 }
@@ -276,7 +273,7 @@ void TestPrinterListCore::cleanupTestCase()
 
 void TestPrinterListCore::init()
 {
-    QFile::remove(m_home.filePath(QStringLiteral(".cups/lpoptions")));
+    m_home.clearCupsUserDefaults();
 }
 
 void TestPrinterListCore::systemErrorTable_data()
@@ -472,7 +469,7 @@ void TestPrinterListCore::defaultPrinterFromUserProfile()
     }
     const Run r = run(QStringLiteral("lpoptions"), {QStringLiteral("-d"), kInkjet});
     QCOMPARE(r.exitCode, 0);
-    QVERIFY(QFile::exists(m_home.filePath(QStringLiteral(".cups/lpoptions"))));
+    QVERIFY(QFile::exists(m_home.lpoptionsPath()));
     PrinterCollection printers;
     QCOMPARE(printers.defaultIndex(), qint16(indexOf(printers, kInkjet)));
     QVERIFY(printers.logText().contains(kInkjet + QStringLiteral("\t\tdefault local \r\n")));
@@ -921,27 +918,24 @@ void TestPrinterListCore::vanishedPrinter()
 
 void TestPrinterListCore::emptyServer()
 {
-    QTemporaryDir run_dir(QStringLiteral("/tmp/plc-empty-XXXXXX"));
-    QVERIFY(run_dir.isValid());
-    const QString script = QString::fromLocal8Bit(qgetenv("SHOP_SOURCE_DIR")) + QStringLiteral("/scripts/cups-server.sh");
-    const Run start = run(QStringLiteral("sh"), {script, QStringLiteral("start"), run_dir.path(), QStringLiteral("--no-queues")});
-    QVERIFY2(start.exitCode == 0, qPrintable(start.err));
-    auto stop = qScopeGuard([&] { run(QStringLiteral("sh"), {script, QStringLiteral("stop"), run_dir.path()}); });
+    testsupport::PrivateCups server;
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    const QString logDir = server.runFolder();
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("CUPS_SERVER"), run_dir.path() + QStringLiteral("/cups/run/cups.sock"));
-    env.insert(QStringLiteral("SHOP_PLISTCTL_LOG_DIR"), run_dir.path());
+    QProcessEnvironment env = server.processEnvironment();
+    env.insert(QStringLiteral("SHOP_PLISTCTL_LOG_DIR"), logDir);
     const Run list = run(probe(), {QStringLiteral("list")}, env);
     QCOMPARE(list.out, QStringLiteral("count=0\ndefault=-1\n"));
     const Run set = run(probe(), {QStringLiteral("set"), QStringLiteral("color"), QStringLiteral("any"),
                                   QStringLiteral("1")}, env);
     QCOMPARE(set.out, QStringLiteral("code=0x800403F0\ndescription=No Local Printers\n"));
-    QFile log(run_dir.filePath(QStringLiteral("plistctl.txt")));
+    QFile log(logDir + QStringLiteral("/plistctl.txt"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QCOMPARE(log.readAll(), QByteArray("EnumPrintersWinNT Start\r\nEnumPrintersWinNT End\r\n"));
 
     // No server at all: the failure is logged and the list stays empty.
-    env.insert(QStringLiteral("CUPS_SERVER"), run_dir.path() + QStringLiteral("/no-such.sock"));
+    env.insert(QStringLiteral("CUPS_SERVER"), logDir + QStringLiteral("/no-such.sock"));
     QCOMPARE(run(probe(), {QStringLiteral("list")}, env).out, QStringLiteral("count=0\ndefault=-1\n"));
     log.close();
     QVERIFY(log.open(QIODevice::ReadOnly));
@@ -1084,7 +1078,7 @@ void TestPrinterListCore::userOverrideGivesWayToChange()
     RecordingHost host(printers);
     PrinterCommands commands(printers, host);
     QVERIFY(commands.PlSetColor(indexOf(printers, kInkjet), DMCOLOR_MONOCHROME).ok());
-    QFile file(m_home.filePath(QStringLiteral(".cups/lpoptions")));
+    QFile file(m_home.lpoptionsPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray options = file.readAll();
     QVERIFY2(!options.contains("ColorModel"), options.constData());
@@ -1114,16 +1108,12 @@ void TestPrinterListCore::defaultWithSpoolerDown()
 {
     // The list was built while the spooler ran; it stops before the user
     // picks the default: the cause is the spooler (1722), not the name.
-    QTemporaryDir runDir(QStringLiteral("/tmp/plc-down-XXXXXX"));
-    QVERIFY(runDir.isValid());
-    const QString script = QString::fromLocal8Bit(qgetenv("SHOP_SOURCE_DIR")) + QStringLiteral("/scripts/cups-server.sh");
-    const Run start = run(QStringLiteral("sh"), {script, QStringLiteral("start"), runDir.path(), QStringLiteral("--no-queues")});
-    QVERIFY2(start.exitCode == 0, qPrintable(start.err));
-    auto stop = qScopeGuard([&] { run(QStringLiteral("sh"), {script, QStringLiteral("stop"), runDir.path()}); });
+    testsupport::PrivateCups server;
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
     const QByteArray ours = qgetenv("CUPS_SERVER");
-    const QByteArray other = runDir.filePath(QStringLiteral("cups/run/cups.sock")).toLocal8Bit();
     auto back = qScopeGuard([&] { qputenv("CUPS_SERVER", ours); cupsSetServer(nullptr); });
-    qputenv("CUPS_SERVER", other);
+    qputenv("CUPS_SERVER", server.socketPath().toLocal8Bit());
     cupsSetServer(nullptr);
     QVERIFY(lpadmin({QStringLiteral("-p"), QStringLiteral("plc_down"), QStringLiteral("-E"), QStringLiteral("-v"),
                      QStringLiteral("file:///dev/null"), QStringLiteral("-m"), QStringLiteral("drv:///sample.drv/zebra.ppd")}));
@@ -1131,7 +1121,7 @@ void TestPrinterListCore::defaultWithSpoolerDown()
     RecordingHost host(printers);
     PrinterCommands commands(printers, host);
     QCOMPARE(printers.count(), 1);
-    QVERIFY(run(QStringLiteral("sh"), {script, QStringLiteral("stop"), runDir.path()}).exitCode == 0);
+    QVERIFY2(server.stop(&error), qPrintable(error));
     const PlResult r = commands.PlSetDefaultPrinter(0);
     QCOMPARE(QString::number(quint32(r.code), 16), QStringLiteral("800406ba"));
     QVERIFY2(r.description.contains(QStringLiteral("The RPC server is unavailable.")), qPrintable(r.description));
