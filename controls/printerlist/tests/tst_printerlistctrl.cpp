@@ -14,6 +14,9 @@
 #include "shared/propertybag.h"
 #include "shared/registry.h"
 
+#include "support/environment.h"
+#include "support/sharedservers.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -47,6 +50,8 @@ const QString kFaxPro = QStringLiteral("pui_FAXPRO");
 const QString kOfficeFax = QStringLiteral("pui_Office_FAX_2");
 const QString kFaxServer = QStringLiteral("pui_Fax_Server");
 const QString kGone = QStringLiteral("pui_Gone");
+// A Persian shop's name for the laser's twin, byte for byte.
+const QString kPersian = QStringLiteral("چاپگر_پیشخوان(۲)");
 
 struct Run
 {
@@ -200,6 +205,7 @@ private slots:
     void lookups_data();
     void lookups();
     void listQueries();
+    void persianNameThroughTheList();
     void dpiQueries();
     void setMethodsThroughDispatch();
     void defaultPrinterEvents();
@@ -223,21 +229,14 @@ private:
     int indexOf(PrinterListCtrl &c, const QString &queue);
     QPoint rowCenter(PrinterListCtrl &c, int row, int column = 0);
 
-    QTemporaryDir m_home;
+    testsupport::IsolatedHome m_home; // before anything talks to CUPS
 };
 
 void TestPrinterListCtrl::initTestCase()
 {
-    const QByteArray server = qgetenv("CUPS_SERVER");
-    if (server.isEmpty() || !QFile::exists(QString::fromLocal8Bit(server))) {
-        if (qgetenv("SHOP_REQUIRE_CUPS") == "1")
-            QFAIL("CUPS_SERVER does not name a running CUPS server (scripts/cups-server.sh start RUNDIR)");
-        QSKIP("no CUPS server: start one with scripts/cups-server.sh and set CUPS_SERVER");
-    }
+    TESTSUPPORT_REQUIRE_CUPS();
     QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toLocal8Bit());
     qputenv("SHOP_PLISTCTL_LOG_DIR", m_home.filePath(QStringLiteral("state")).toLocal8Bit());
-    QDir().mkpath(m_home.filePath(QStringLiteral(".cups")));
     QVERIFY(addQueue(kLaser, QStringLiteral("drv:///sample.drv/laserjet.ppd"), { QStringLiteral("-o"), QStringLiteral("Option1=True") }));
     QVERIFY(addQueue(kFaxPro, QStringLiteral("drv:///sample.drv/generic.ppd")));
     QVERIFY(addQueue(kOfficeFax, QStringLiteral("drv:///sample.drv/generic.ppd")));
@@ -248,13 +247,13 @@ void TestPrinterListCtrl::cleanupTestCase()
 {
     if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
         return;
-    for (const QString &q : { kLaser, kFaxPro, kOfficeFax, kFaxServer, kGone })
+    for (const QString &q : { kLaser, kPersian, kFaxPro, kOfficeFax, kFaxServer, kGone })
         run(QStringLiteral("lpadmin"), { QStringLiteral("-x"), q });
 }
 
 void TestPrinterListCtrl::init()
 {
-    QFile::remove(m_home.filePath(QStringLiteral(".cups/lpoptions")));
+    m_home.clearCupsUserDefaults();
 }
 
 std::unique_ptr<PrinterListCtrl> TestPrinterListCtrl::shownControl(bool autoLoad)
@@ -926,6 +925,33 @@ void TestPrinterListCtrl::listQueries()
     QCOMPARE(call(*c, "PlGetPrinterCount").value("result").toInt(), c->printers().count());
     QCOMPARE(call(*c, "PlGetDefaultPrinter").value("result").toInt(), -1);
     QCOMPARE(call(*c, "PlGetCopies", { laser }).value("result").toInt(), 1);
+}
+
+void TestPrinterListCtrl::persianNameThroughTheList()
+{
+    // A fresh laser under a Persian name shows the row a fresh laser shows
+    // (as in the listing test); a change through the scripting interface
+    // reaches its row, and the tool finds it.
+    QVERIFY(addQueue(kPersian, QStringLiteral("drv:///sample.drv/laserjet.ppd"), { QStringLiteral("-o"), QStringLiteral("Option1=True") }));
+    auto remove = qScopeGuard([] { run(QStringLiteral("lpadmin"), { QStringLiteral("-x"), kPersian }); });
+    auto c = shownControl();
+    QTreeView *v = c->listView();
+    const int persian = indexOf(*c, kPersian);
+    QVERIFY(persian >= 0);
+    auto cells = [&](int row) {
+        QStringList out;
+        for (int col = 0; col < 12; ++col)
+            out << v->model()->index(row, col).data().toString();
+        return out;
+    };
+    QCOMPARE(cells(persian), (QStringList { kPersian, "HP LaserJet Series PCL 4/5", "file:///dev/null", "No",
+                                            "Portrait", "US Letter", "Printer Default", "Not duplexing",
+                                            "Monochrome", "1", "DPI X: 300, DPI Y: 300", "US Letter" }));
+    QCOMPARE(call(*c, "PlSetPaper", { persian, 9 }).value("code").toInt(), 0);
+    QCOMPARE(v->model()->index(persian, PrinterListCtrl::ColPaper).data().toString(), QStringLiteral("A4"));
+    const QString tool = QString::fromLocal8Bit(qgetenv("SHOP_BINARY_DIR")) + QStringLiteral("/bin/plisttool");
+    const Run r = run(tool, { QStringLiteral("get"), kPersian, QStringLiteral("paper") });
+    QCOMPARE(r.out.trimmed(), QStringLiteral("A4"));
 }
 
 void TestPrinterListCtrl::dpiQueries()
