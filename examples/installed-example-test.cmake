@@ -49,6 +49,13 @@ foreach(f IN LISTS expected)
   endif()
 endforeach()
 
+# Installed without run paths (a Debian build, prefix /usr), the programs and
+# libraries rely on the loader's standard folder; in this temporary prefix the
+# library path stands in for it.
+if(INSTALL_RPATH STREQUAL "")
+  set(ENV{LD_LIBRARY_PATH} ${prefix}/${LIBDIR})
+endif()
+
 # An installed program finds the installed control libraries by itself.
 run("controlhost --list" ${prefix}/bin/controlhost --list)
 foreach(cls TyMetroButtons.btnMetroStyle TyCapButtonResizeCenter.capButtonResize xpskinbtn.XPStyleButton)
