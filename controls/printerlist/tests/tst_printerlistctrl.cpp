@@ -15,6 +15,7 @@
 #include "shared/registry.h"
 
 #include "support/environment.h"
+#include "support/process.h"
 #include "support/sharedservers.h"
 
 #include <QApplication>
@@ -53,25 +54,17 @@ const QString kGone = QStringLiteral("pui_Gone");
 // A Persian shop's name for the laser's twin, byte for byte.
 const QString kPersian = QStringLiteral("چاپگر_پیشخوان(۲)");
 
-struct Run
+// A list row's twelve cell texts, as the user reads them.
+QStringList rowCells(QTreeView *view, int row)
 {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    QStringList out;
+    for (int col = 0; col < 12; ++col)
+        out << view->model()->index(row, col).data().toString();
+    return out;
 }
+
+using Run = testsupport::RunResult;
+using testsupport::run;
 
 bool addQueue(const QString &name, const QString &model, const QStringList &options = {})
 {
@@ -300,12 +293,7 @@ void TestPrinterListCtrl::columnsAndTexts()
     const int laser = indexOf(*c, kLaser);
     const int fax = indexOf(*c, kFaxPro);
     QVERIFY(laser >= 0 && fax >= 0);
-    auto cells = [&](int row) {
-        QStringList out;
-        for (int col = 0; col < 12; ++col)
-            out << v->model()->index(row, col).data().toString();
-        return out;
-    };
+    auto cells = [&](int row) { return rowCells(v, row); };
     QCOMPARE(cells(laser), (QStringList { kLaser, "HP LaserJet Series PCL 4/5", "file:///dev/null", "No",
                                           "Portrait", "US Letter", "Printer Default", "Not duplexing",
                                           "Monochrome", "1", "DPI X: 300, DPI Y: 300", "US Letter" }));
@@ -938,12 +926,7 @@ void TestPrinterListCtrl::persianNameThroughTheList()
     QTreeView *v = c->listView();
     const int persian = indexOf(*c, kPersian);
     QVERIFY(persian >= 0);
-    auto cells = [&](int row) {
-        QStringList out;
-        for (int col = 0; col < 12; ++col)
-            out << v->model()->index(row, col).data().toString();
-        return out;
-    };
+    auto cells = [&](int row) { return rowCells(v, row); };
     QCOMPARE(cells(persian), (QStringList { kPersian, "HP LaserJet Series PCL 4/5", "file:///dev/null", "No",
                                             "Portrait", "US Letter", "Printer Default", "Not duplexing",
                                             "Monochrome", "1", "DPI X: 300, DPI Y: 300", "US Letter" }));

@@ -7,6 +7,7 @@
 #include "core/systemerror.h"
 
 #include "support/environment.h"
+#include "support/process.h"
 #include "support/privatecups.h"
 #include "support/sharedservers.h"
 
@@ -39,27 +40,8 @@ const QString kFax = QStringLiteral("plc_Line_FAX");
 const QString kPdfDriver = QStringLiteral("lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd");
 const QString kPdfTwin = QStringLiteral("plc_pdf");
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run run(const QString &program, const QStringList &args, const QProcessEnvironment &env = {})
-{
-    QProcess p;
-    if (!env.isEmpty())
-        p.setProcessEnvironment(env);
-    p.start(program, args);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+using Run = testsupport::RunResult;
+using testsupport::run;
 
 bool lpadmin(const QStringList &args)
 {
