@@ -21,10 +21,13 @@ QString demoYear()
     return modCalendar::ToSolarDate(shopdb::testing::demoToday()).mid(2, 2);
 }
 
-std::unique_ptr<StationRig> StationRig::create(shopdb::Backend backend, QString *error)
+std::unique_ptr<StationRig> StationRig::create(shopdb::Backend backend, QString *error, shopdb::testing::Names names)
 {
     std::unique_ptr<StationRig> rig(new StationRig);
-    rig->m_shop = shopdb::testing::createShop(backend, error);
+    shopdb::testing::ShopOptions options;
+    options.backend = backend;
+    options.names = names;
+    rig->m_shop = shopdb::testing::createShop(options, error);
     if (!rig->m_shop)
         return nullptr;
     if (!rig->m_program.isValid()) {
@@ -69,6 +72,11 @@ std::unique_ptr<station::frmClient> StationRig::startStation(QString *error)
     }
     w->activateWindow();
     return w;
+}
+
+QMap<QString, QByteArray> StationRig::checksums()
+{
+    return shopdb::testing::tableChecksums(db(), m_shop->names());
 }
 
 QList<QVariantList> StationRig::rows(const QString &sql, const QVariantList &values)

@@ -38,7 +38,8 @@ class StationRig
 public:
     /// A fresh demo shop on the backend, its program folder and the
     /// station's registry key with barcode mode off. nullptr with *error.
-    static std::unique_ptr<StationRig> create(shopdb::Backend backend, QString *error);
+    static std::unique_ptr<StationRig> create(shopdb::Backend backend, QString *error,
+                                              shopdb::testing::Names names = shopdb::testing::Names::Own);
     ~StationRig();
 
     shopdb::testing::TestShop &shop() { return *m_shop; }
@@ -57,6 +58,8 @@ public:
     QMap<int, GarmentState> garments();
     /// Puts every garment back as it was when the rig was made.
     bool restoreGarments(QString *error);
+    /// Checksums of every table of the shop (its own table names).
+    QMap<QString, QByteArray> checksums();
     /// Rows of a query through the rig's connection; fails loudly on error.
     QList<QVariantList> rows(const QString &sql, const QVariantList &values = {});
 

@@ -78,7 +78,7 @@ class TestHostileInput : public QObject
 {
     Q_OBJECT
 public:
-    explicit TestHostileInput(shopdb::Backend backend) : m_backend(backend) {}
+    TestHostileInput(shopdb::Backend backend, shopdb::testing::Names names) : m_backend(backend), m_names(names) {}
 
 private slots:
     void initTestCase();
@@ -101,10 +101,11 @@ private slots:
 private:
     void inputRows();
     void stationWorks();
-    QMap<QString, QByteArray> sums() { return tableChecksums(m_rig->db()); }
+    QMap<QString, QByteArray> sums() { return m_rig->checksums(); }
     bool pg() const { return m_backend == shopdb::Backend::PostgreSql; }
 
     shopdb::Backend m_backend;
+    shopdb::testing::Names m_names;
     std::unique_ptr<StationRig> m_rig;
     std::unique_ptr<station::frmClient> m_w;
     QMap<QString, int> m_rowCounts;
@@ -118,13 +119,15 @@ void TestHostileInput::initTestCase()
     if (pg())
         SHOP_REQUIRE_POSTGRES();
     QString error;
-    m_rig = StationRig::create(m_backend, &error);
+    m_rig = StationRig::create(m_backend, &error, m_names);
     QVERIFY2(m_rig, qPrintable(error));
     m_w = m_rig->startStation(&error);
     QVERIFY2(m_w, qPrintable(error));
     m_w->station()->setPrintAction([this](const station::PrintRequest &r) { m_printed << r; });
-    for (const QString &t : {QStringLiteral("FTR.FactorSell"), kGarments, QStringLiteral("FTR.FactorSellService"), kLog})
-        m_rowCounts.insert(t, m_rig->rows(QStringLiteral("SELECT COUNT(*) FROM ") + t).value(0).value(0).toInt());
+    // Every table's row count, whatever the shop calls its tables.
+    const auto all = sums();
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        m_rowCounts.insert(it.key(), it.value().left(it.value().indexOf(':')).toInt());
 }
 
 void TestHostileInput::cleanupTestCase()
@@ -296,7 +299,8 @@ void TestHostileInput::notes()
     others.remove(rowPK);
     othersBefore.remove(rowPK);
     QVERIFY2(others == othersBefore, "only the pressed garment's row changes");
-    const Rows log = m_rig->rows(QStringLiteral("SELECT RowPK, StatusDo, StatusDoBack, StatusDoDescription FROM velmora.Client"));
+    // The log is written by position: key, done, returned, note.
+    const Rows log = m_rig->rows(QStringLiteral("SELECT * FROM velmora.Client"));
     QCOMPARE(log.size(), logsBefore + 1);
     bool found = false;
     for (const auto &r : log)
@@ -366,10 +370,12 @@ void TestHostileInput::scan()
 // Nothing above dropped or emptied a table behind the checksums' back.
 void TestHostileInput::tablesStillThere()
 {
+    // Notes, marks and notices add rows to the log and the notice tables only.
+    const QSet<QString> growing = {normalisedTable(kLog), normalisedTable(kRequests), normalisedTable(kEvents)};
     for (auto it = m_rowCounts.cbegin(); it != m_rowCounts.cend(); ++it) {
         const Rows n = m_rig->rows(QStringLiteral("SELECT COUNT(*) FROM ") + it.key());
         QVERIFY2(!n.isEmpty(), qPrintable(it.key()));
-        if (it.key() == kLog)
+        if (growing.contains(normalisedTable(it.key())))
             QVERIFY(n.value(0).value(0).toInt() >= it.value());
         else
             QCOMPARE(n.value(0).value(0).toInt(), it.value());
@@ -380,13 +386,12 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     int status = 0;
-    {
-        TestHostileInput sqlite(shopdb::Backend::Sqlite);
-        status |= QTest::qExec(&sqlite, argc, argv);
-    }
-    {
-        TestHostileInput postgres(shopdb::Backend::PostgreSql);
-        status |= QTest::qExec(&postgres, argc, argv);
+    // The project's own shop and one made by another program (other names
+    // for every column the station uses by position), on both backends.
+    for (const auto &kind : shopdb::testing::allShopKinds()) {
+        qInfo("=== %s", qPrintable(shopdb::testing::describe(kind.backend, kind.names)));
+        TestHostileInput suite(kind.backend, kind.names);
+        status |= QTest::qExec(&suite, argc, argv);
     }
     return status;
 }

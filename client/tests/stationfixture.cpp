@@ -45,12 +45,13 @@ QStringList backendNames()
             QStringLiteral("postgres foreign")};
 }
 
-std::unique_ptr<Counter> Counter::create(const QString &kind, QString *error, const QDateTime &now)
+std::unique_ptr<Counter> Counter::create(const QString &kind, QString *error, const QDateTime &now, bool wideKeyOrder)
 {
     std::unique_ptr<Counter> c(new Counter);
     shopdb::testing::ShopOptions options;
     options.backend = backendNamed(kind);
     options.names = namesOf(kind);
+    options.wideKeyOrder = wideKeyOrder;
     c->m_shop = shopdb::testing::createShop(options, error);
     if (!c->m_shop)
         return nullptr;
@@ -108,9 +109,9 @@ QMap<QString, QByteArray> Counter::checksums()
     return shopdb::testing::tableChecksums(db(), m_shop->names());
 }
 
-QList<QStringList> Counter::rows(const QString &sql, const QVariantList &values)
+QList<QStringList> textRows(shopdb::ShopConnection &db, const QString &sql, const QVariantList &values)
 {
-    const auto r = db().select(sql, values);
+    const auto r = db.select(sql, values);
     if (!r.ok())
         qWarning() << "check query failed:" << sql << r.error();
     QList<QStringList> out;
@@ -121,6 +122,11 @@ QList<QStringList> Counter::rows(const QString &sql, const QVariantList &values)
         out << line;
     }
     return out;
+}
+
+QList<QStringList> Counter::rows(const QString &sql, const QVariantList &values)
+{
+    return textRows(db(), sql, values);
 }
 
 int Counter::count(const QString &sql, const QVariantList &values)

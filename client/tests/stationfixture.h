@@ -20,13 +20,19 @@ QDateTime lastSecondOfSolarYear();
 shopdb::Backend backendNamed(const QString &name);
 QStringList backendNames();
 
+/// Rows of a query, each row's values as text; a failed query warns and
+/// gives no rows.
+QList<QStringList> textRows(shopdb::ShopConnection &db, const QString &sql, const QVariantList &values = {});
+
 class Counter : public station::StationListener
 {
 public:
     /// nullptr with *error; a PostgreSQL counter without a configured
     /// server sets *skip instead.
+    /// wideKeyOrder adds the fixture's order with a garment key beyond 32
+    /// bits (not on the project's own PostgreSQL schema: 32-bit keys).
     static std::unique_ptr<Counter> create(const QString &kind, QString *error,
-                                           const QDateTime &now = demoNow());
+                                           const QDateTime &now = demoNow(), bool wideKeyOrder = false);
     ~Counter() override;
 
     station::CounterStation &station() { return *m_station; }

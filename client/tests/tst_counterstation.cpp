@@ -80,6 +80,8 @@ private slots:
     void reopensClosedConnection();
     void scans_data();
     void scans();
+    void wideKeyScan_data();
+    void wideKeyScan();
     void terminatedBackendMidAction_data();
     void terminatedBackendMidAction();
 
@@ -540,6 +542,41 @@ void TestCounterStation::scans()
     // The notice of a last year's order carries that year's key.
     if (year == QLatin1String("last"))
         QCOMPARE(eventsFor(*c, lastYear + QStringLiteral("-100")), 1);
+}
+
+// A garment key beyond 32 bits, in shops whose keys are 64-bit: found,
+// loaded and marked by a scan, and its number label printed.
+void TestCounterStation::wideKeyScan_data()
+{
+    QTest::addColumn<QString>("backend");
+    for (const char *kind : {"sqlite", "sqlite foreign", "postgres foreign"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+void TestCounterStation::wideKeyScan()
+{
+    QFETCH(QString, backend);
+    if (stationtest::backendNamed(backend) == shopdb::Backend::PostgreSql)
+        SHOP_REQUIRE_POSTGRES();
+    QString error;
+    auto c = Counter::create(backend, &error, stationtest::demoNow(), true);
+    QVERIFY2(c, qPrintable(error));
+    auto &s = c->station();
+    auto settings = s.settings();
+    settings.PrintNumber = true;
+    s.setSettings(settings);
+    int printed = 0;
+    s.setPrintAction([&printed](const station::PrintRequest &) { ++printed; });
+    const QString key = QString::number(shopdb::testing::kWideGarmentKey);
+
+    const ScanOutcome out = s.scan(key);
+    QVERIFY2(c->errors.isEmpty(), qPrintable(c->errors.join(u'\n')));
+    QCOMPARE(int(out.kind), int(ScanOutcome::Marked));
+    QCOMPARE(s.currentFactorNumber(), QString::fromLatin1(shopdb::testing::kWideKeyOrderNumber));
+    QCOMPARE(s.row(out.row).rowPK, key);
+    QCOMPARE(printed, 1);
+    QCOMPARE(storedFlags(*c, QStringList{key}, "StatusDo"), QStringLiteral("1"));
+    QCOMPARE(storedLog(*c), QList<QStringList>({{key, "1", "0", QString()}}));
 }
 
 // --------------------------------------------------------- connection loss

@@ -9,6 +9,7 @@
 #include "shopclock.h"
 #include "stationtext.h"
 #include "stationtexts.h"
+#include "stationfixture.h"
 #include "windowparts.h"
 
 #include "db/testing/testshop.h"
@@ -130,17 +131,7 @@ std::unique_ptr<frmClient> TestStationWindow::start(QSize screen)
 
 QList<QStringList> TestStationWindow::rows(const QString &sql, const QVariantList &values)
 {
-    const auto r = m_shop->db().select(sql, values);
-    if (!r.ok())
-        qWarning() << sql << r.error();
-    QList<QStringList> out;
-    for (int i = 0; i < r.size(); ++i) {
-        QStringList line;
-        for (int c = 0; c < r.columnCount(); ++c)
-            line << r.text(i, c);
-        out << line;
-    }
-    return out;
+    return textRows(m_shop->db(), sql, values);
 }
 
 // A key event per character carrying that character, whatever the script.
