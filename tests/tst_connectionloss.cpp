@@ -92,13 +92,22 @@ private:
     QList<Saved> m_saved;
 };
 
-std::unique_ptr<StationRig> rigOn(const PrivateServer &server, QString *error)
+std::unique_ptr<StationRig> rigOn(const PrivateServer &server, QString *error, shopdb::testing::Names names)
 {
     EnvOverride env;
     env.set("SHOP_PG_HOST", server.socketFolder().toLocal8Bit());
     env.set("SHOP_PG_PORT", "55432");
     env.set("SHOP_PG_USER", "shop");
-    return StationRig::create(shopdb::Backend::PostgreSql, error);
+    return StationRig::create(shopdb::Backend::PostgreSql, error, names);
+}
+
+// The first n values of each row: the positions the station writes.
+Rows leading(const Rows &rows, int n)
+{
+    Rows out;
+    for (const QVariantList &r : rows)
+        out << r.mid(0, n);
+    return out;
 }
 
 int count(StationRig &rig, const QString &sql, const QVariantList &values = {})
@@ -112,6 +121,12 @@ int count(StationRig &rig, const QString &sql, const QVariantList &values = {})
 class TestConnectionLoss : public QObject
 {
     Q_OBJECT
+public:
+    explicit TestConnectionLoss(shopdb::testing::Names names) : m_names(names) {}
+
+private:
+    shopdb::testing::Names m_names;
+
 private slots:
     void initTestCase();
     void serverStopsMidShift();
@@ -136,7 +151,7 @@ void TestConnectionLoss::serverStopsMidShift()
             QFAIL(qPrintable(error));
         QSKIP(qPrintable(error));
     }
-    auto rig = rigOn(server, &error);
+    auto rig = rigOn(server, &error, m_names);
     QVERIFY2(rig, qPrintable(error));
     auto w = rig->startStation(&error);
     QVERIFY2(w, qPrintable(error));
@@ -206,7 +221,7 @@ void TestConnectionLoss::serverStopsMidShift()
     QCOMPARE(rig->rows(QStringLiteral("SELECT StatusDo, StatusDoBack, StatusDoDescription FROM FTR.FactorSellColor WHERE RowPK = ?"), {rowPK}),
              Rows({{1, 0, QString()}}));
     // Only the stored action was logged; nothing from the outage.
-    QCOMPARE(rig->rows(QStringLiteral("SELECT RowPK, StatusDo, StatusDoBack FROM velmora.Client")), Rows({{rowPK, 1, 0}}));
+    QCOMPARE(leading(rig->rows(QStringLiteral("SELECT * FROM velmora.Client")), 3), Rows({{rowPK, 1, 0}}));
     QCOMPARE(count(*rig, QStringLiteral("SELECT COUNT(*) FROM sms.RequestSendSMS WHERE FactorID = '1'")), 0);
     QCOMPARE(countLine(*w)->text(), QStringLiteral(u"1 از 3 آماده مي باشد. "));
     w.reset();
@@ -225,7 +240,7 @@ void TestConnectionLoss::serverRestartsWhileIdle()
             QFAIL(qPrintable(error));
         QSKIP(qPrintable(error));
     }
-    auto rig = rigOn(server, &error);
+    auto rig = rigOn(server, &error, m_names);
     QVERIFY2(rig, qPrintable(error));
     auto w = rig->startStation(&error);
     QVERIFY2(w, qPrintable(error));
@@ -259,7 +274,7 @@ void TestConnectionLoss::serverRestartsWhileIdle()
 void TestConnectionLoss::sqliteFolderUnreachable()
 {
     QString error;
-    auto rig = StationRig::create(shopdb::Backend::Sqlite, &error);
+    auto rig = StationRig::create(shopdb::Backend::Sqlite, &error, m_names);
     QVERIFY2(rig, qPrintable(error));
     auto w = rig->startStation(&error);
     QVERIFY2(w, qPrintable(error));
@@ -317,7 +332,7 @@ void TestConnectionLoss::twoStationsOneOrder()
         SHOP_REQUIRE_POSTGRES();
     const auto backend = postgres ? shopdb::Backend::PostgreSql : shopdb::Backend::Sqlite;
     QString error;
-    auto rig = StationRig::create(backend, &error);
+    auto rig = StationRig::create(backend, &error, m_names);
     QVERIFY2(rig, qPrintable(error));
     auto a = rig->startStation(&error);
     QVERIFY2(a, qPrintable(error));
@@ -340,16 +355,21 @@ void TestConnectionLoss::twoStationsOneOrder()
     typeText(noteBox(*b, 1), QStringLiteral(u"دکمه"));
     click(returnedButton(*b, 1));
     QCOMPARE(rig->rows(sql, {rowPK}), Rows({{0, 1, QStringLiteral(u"دکمه")}}));
-    QCOMPARE(rig->rows(QStringLiteral("SELECT RowPK, StatusDo, StatusDoBack, StatusDoDescription FROM velmora.Client ORDER BY RowID")),
+    QCOMPARE(leading(rig->rows(QStringLiteral("SELECT * FROM velmora.Client ORDER BY RowID")), 4),
              Rows({{rowPK, 1, 0, QString()}, {rowPK, 0, 1, QStringLiteral(u"دکمه")}}));
 
     // Both mark all items done: the order is all done twice, two notices.
     click(statusButton(*a, 0));
     click(statusButton(*b, 0));
-    QCOMPARE(count(*rig, QStringLiteral("SELECT COUNT(*) FROM FTR.FactorSellColor WHERE FactorID = ? AND StatusDo = 1"),
-                   {demoYear() + QStringLiteral("-1")}), 3);
+    const auto garments = rig->garments();
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(garments.value(statusButton(*a, i)->property("Tag").toInt()).done, 1);
     QCOMPARE(count(*rig, QStringLiteral("SELECT COUNT(*) FROM sms.RequestSendSMS WHERE FactorID = '1'")), 2);
-    QCOMPARE(count(*rig, QStringLiteral("SELECT COUNT(*) FROM sms.SMSBox WHERE FactorID = ?"), {demoYear() + QStringLiteral("-1")}), 2);
+    // The event's order key is written at position 1.
+    int events = 0;
+    for (const QVariantList &e : rig->rows(QStringLiteral("SELECT * FROM sms.SMSBox")))
+        events += e.value(1).toString() == demoYear() + QStringLiteral("-1") ? 1 : 0;
+    QCOMPARE(events, 2);
     // One undoes a garment: the order's notices are withdrawn for both.
     click(statusButton(*a, 2));
     QCOMPARE(count(*rig, QStringLiteral("SELECT COUNT(*) FROM sms.RequestSendSMS WHERE FactorID = '1'")), 0);
@@ -360,8 +380,13 @@ void TestConnectionLoss::twoStationsOneOrder()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    TestConnectionLoss t;
-    return QTest::qExec(&t, argc, argv);
+    int status = 0;
+    // The project's own shop, and one made by another program.
+    for (const auto names : {shopdb::testing::Names::Own, shopdb::testing::Names::Foreign}) {
+        TestConnectionLoss t(names);
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    return status;
 }
 
 #include "tst_connectionloss.moc"
