@@ -16,12 +16,17 @@ set(SHOP_DESIGNER_DIR ${CMAKE_INSTALL_LIBDIR}/qt6/plugins/designer)
 # Programs and libraries find each other relative to where they land, so an
 # installation under any prefix runs as it is. A Debian build (prefix /usr,
 # standard library path) needs no run path and gets none.
-if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-  set(_rpath_default OFF)
-else()
-  set(_rpath_default ON)
+# Decided anew at every configure unless set: a build folder first configured
+# for another prefix must not keep run paths once it is configured for /usr.
+set(SHOP_INSTALL_RPATH "" CACHE STRING
+    "Run paths to the installed libraries: ON, OFF, or empty for ON unless the prefix is /usr")
+if(SHOP_INSTALL_RPATH STREQUAL "")
+  if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    set(SHOP_INSTALL_RPATH OFF)
+  else()
+    set(SHOP_INSTALL_RPATH ON)
+  endif()
 endif()
-option(SHOP_INSTALL_RPATH "Give installed programs and plugins a run path to the installed libraries" ${_rpath_default})
 file(RELATIVE_PATH _bin_to_lib /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
 file(RELATIVE_PATH _plugin_to_lib /${SHOP_DESIGNER_DIR} /${CMAKE_INSTALL_LIBDIR})
 
