@@ -64,6 +64,7 @@ private slots:
     void failedStoreShowsStoredState();
     void unreadOrderShowsNoActions();
 
+    void labelFailureOnErrorLine();
     void readyForTheFirstKey();
     void listFollowsReadiness();
     void noHorizontalScrollBar_data();
@@ -731,6 +732,28 @@ void TestStationWindow::unreadOrderShowsNoActions()
     QCOMPARE(w->garmentModel()->rowCount(), 0);
     click(part(*w, "btnPrint"));
     QCOMPARE(printed, 0);
+}
+
+// A number label that did not come out says so on the error line (no
+// print server here: the queue cannot be reached).
+void TestStationWindow::labelFailureOnErrorLine()
+{
+    const QByteArray saved = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QDir(m_program.path()).filePath(QStringLiteral("no-cups.sock")).toLocal8Bit());
+    auto w = start();
+    QVERIFY(w);
+    auto settings = w->station()->settings();
+    settings.ModelNumber = 1;   // a number label on the station's own printer
+    w->station()->setSettings(settings);
+    showNumber(*w, QStringLiteral("1"));
+    QVERIFY(!errorLine(*w)->isVisible());
+    click(part(*w, "btnPrint"));
+    if (saved.isNull())
+        qunsetenv("CUPS_SERVER");
+    else
+        qputenv("CUPS_SERVER", saved);
+    QVERIFY(errorLine(*w)->isVisible());
+    QVERIFY2(errorLine(*w)->text().contains(QStringLiteral(u"برچسب چاپ نشد")), qPrintable(errorLine(*w)->text()));
 }
 
 // ------------------------------------------------------------ the counter
