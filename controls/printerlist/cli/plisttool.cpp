@@ -33,6 +33,7 @@ const char kUsage[] =
     "PRINTER is a printer's index or its exact name. SETTING is one of\n"
     "  bin paper orientation form duplex color resolution copies driver port default\n"
     "--log keeps the control's log file (plistctl.txt) for this run.\n"
+    "--help shows this text, --version the program's version.\n"
     "Exit status: 0 done, 1 the control refused (code and text on stderr), 2 usage.\n";
 
 int usage()
@@ -233,6 +234,16 @@ int main(int argc, char **argv)
     // A command-line tool needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Answered before Qt starts: asking for help or the version must work
+    // without a display or a spooler, and touches nothing.
+    if (argc == 2 && (qstrcmp(argv[1], "--help") == 0 || qstrcmp(argv[1], "-h") == 0)) {
+        QTextStream(stdout) << kUsage;
+        return 0;
+    }
+    if (argc == 2 && qstrcmp(argv[1], "--version") == 0) {
+        QTextStream(stdout) << "plisttool " SHOP_VERSION "\n";
+        return 0;
+    }
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     bool keepLog = false;
@@ -240,7 +251,7 @@ int main(int argc, char **argv)
         keepLog = true;
         args.removeFirst();
     }
-    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))
+    if (args.isEmpty())
         return usage();
 
     PrinterListCtrl ctrl;

@@ -1376,6 +1376,19 @@ void TestPrinterListCtrl::plisttool()
     QCOMPARE(r.exitCode, 0);
     QVERIFY(run(QStringLiteral("lpstat"), { QStringLiteral("-d") }).out.contains(kLaser));
     QCOMPARE(run(tool, { "bogus" }).exitCode, 2);
+    QCOMPARE(run(tool, {}).exitCode, 2);
+
+    // Help and version go to standard output and succeed, with the spooler
+    // out of reach too: a manual page is made from them at packaging time.
+    const QByteArray spooler = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", "/nonexistent/cups.sock");
+    r = run(tool, { "--help" });
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.startsWith("usage: plisttool"), qPrintable(r.out));
+    r = run(tool, { "--version" });
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.trimmed(), QStringLiteral("plisttool " SHOP_VERSION));
+    qputenv("CUPS_SERVER", spooler);
 }
 
 // The control as a user sees it with its menu open, for the documentation.
