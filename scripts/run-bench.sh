@@ -37,7 +37,7 @@ if [ $docs = yes ]; then
   grep -q '<!-- bench:begin -->' "$doc" || { echo "run-bench.sh: $doc has no bench markers" >&2; exit 1; }
   table=$work/figures-all.md
   : >"$table"
-  for f in $(printf '%s\n' "${files[@]}" | sort -t- -k2 -n); do
+  for f in $(printf '%s\n' "${files[@]}" | sort -V); do
     { echo '```'; cat "$f"; echo '```'; echo; } >>"$table"
   done
   awk -v table="$table" '
