@@ -645,6 +645,19 @@ int main(int argc, char *argv[])
                 return row.done;
         return false;
     };
+    // The naive path and the floor scan a garment; one they do not find is no figure.
+    auto naiveScan = [&](const QString &key) {
+        const Stopwatch w;
+        if (!naive.scan(key))
+            fail(QStringLiteral("naive scan of %1 found nothing").arg(key));
+        return w.ms();
+    };
+    auto floorScan = [&](const QString &key) {
+        const Stopwatch w;
+        if (!floor.scan(key))
+            fail(QStringLiteral("floor scan of %1 found nothing").arg(key));
+        return w.ms();
+    };
     if (wanted("scan")) {
         Split s = splitFigures(QStringLiteral("scan, garment of another order"));
         s.whole.goal.p99Ms = 10;
@@ -656,18 +669,8 @@ int main(int argc, char *argv[])
                       fail(QStringLiteral("scan of %1 was not marked").arg(key));
                   return ms;
               },
-              &s.whole.naive, [&](int i) {
-                  const Stopwatch w;
-                  if (!naive.scan(targets.at(SideCount * i + Naive).rowPK))
-                      fail(QStringLiteral("naive scan found nothing"));
-                  return w.ms();
-              },
-              &s.whole.floor, [&](int i) {
-                  const Stopwatch w;
-                  if (!floor.scan(targets.at(SideCount * i + Floor).rowPK))
-                      fail(QStringLiteral("floor scan found nothing"));
-                  return w.ms();
-              });
+              &s.whole.naive, [&](int i) { return naiveScan(targets.at(SideCount * i + Naive).rowPK); },
+              &s.whole.floor, [&](int i) { return floorScan(targets.at(SideCount * i + Floor).rowPK); });
         addSplit(s);
     }
     if (wanted("scan")) {
@@ -689,16 +692,8 @@ int main(int argc, char *argv[])
                       fail(QStringLiteral("scan of %1 on screen was not marked").arg(stationKeys.at(i)));
                   return ms;
               },
-              &s.whole.naive, [&](int i) {
-                  const Stopwatch w;
-                  naive.scan(naiveKeys.at(i));
-                  return w.ms();
-              },
-              &s.whole.floor, [&](int i) {
-                  const Stopwatch w;
-                  floor.scan(floorKeys.at(i));
-                  return w.ms();
-              });
+              &s.whole.naive, [&](int i) { return naiveScan(naiveKeys.at(i)); },
+              &s.whole.floor, [&](int i) { return floorScan(floorKeys.at(i)); });
         addSplit(s);
     }
 
