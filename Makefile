@@ -16,7 +16,7 @@ PREFIX     ?= /usr
 RUNDIR     := $(abspath $(BUILD))/run
 DEMO       := $(abspath .run/demo)
 
-.PHONY: run test build deps configure bench fuzz package clean corpus
+.PHONY: run test build deps configure bench bench-docs fuzz package clean corpus
 
 deps:
 	@scripts/install-deps.sh
