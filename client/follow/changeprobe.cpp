@@ -43,7 +43,9 @@ ChangeProbe::Result ChangeProbe::poll()
     if (m_kind == Kind::None)
         return Result::NoProbe;
     auto rows = m_db.select(m_sql);
-    if (!rows.ok() && m_kind == Kind::ServerSnapshot && !m_triedOlderName) {
+    // Only a server that never answered may be one that lacks the name; a
+    // lost connection is no reason to try the other one.
+    if (!rows.ok() && m_kind == Kind::ServerSnapshot && !m_answered && !m_triedOlderName && m_db.isOpen()) {
         m_triedOlderName = true;
         m_sql = kOlderSnapshot;
         rows = m_db.select(m_sql);
@@ -57,6 +59,7 @@ ChangeProbe::Result ChangeProbe::poll()
         return Result::Failed;
     }
     m_error.clear();
+    m_answered = true;
     QString token = rows.text(0, 0);
     // SQLite counts per connection: after the station reopened its
     // connection the same count means nothing.

@@ -48,6 +48,7 @@ private:
     QString m_sql;
     // PostgreSQL before 13 names the snapshot function differently.
     bool m_triedOlderName = false;
+    bool m_answered = false;
     QString m_token;
     QString m_error;
 };

@@ -135,6 +135,7 @@ private slots:
     void busyClerkIsLeftAlone_data() { bothBackends(); }
     void busyClerkIsLeftAlone();
     void withoutAProbeTheOrderIsReadOnASlowerPeriod();
+    void aFailedLookRestsThenResumes();
     void followsWithinTwoSecondsOnItsOwnTimer_data() { bothBackends(); }
     void followsWithinTwoSecondsOnItsOwnTimer();
 };
@@ -399,6 +400,40 @@ void ShopFollowerTest::withoutAProbeTheOrderIsReadOnASlowerPeriod()
     QVERIFY(t.listRead);
     QCOMPARE(s.followedLists.size(), 1);
     QVERIFY(!s.followedLists.first().contains(QStringLiteral("1")));
+}
+
+// The server ends the station's session while nobody works: the follower
+// says so once, leaves the shop alone for a while instead of failing every
+// look, and follows again once the station has its connection back.
+void ShopFollowerTest::aFailedLookRestsThenResumes()
+{
+    SHOP_REQUIRE_POSTGRES();
+    TwoStations s;
+    QString error;
+    QVERIFY2(s.make(QStringLiteral("postgres"), &error), qPrintable(error));
+    QVERIFY(s.showAtB(QStringLiteral("1")));
+    s.settle();
+    const auto pid = s.b->stationDb().select(QStringLiteral("SELECT pg_backend_pid()"));
+    QVERIFY(pid.ok());
+    QVERIFY(s.b->exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid.value(0, 0)}));
+
+    FollowTick t = s.tickLater(1000);
+    QVERIFY(t.looked);
+    QCOMPARE(t.probe, Result::Failed);
+    QCOMPARE(s.failures.size(), 1);
+    t = s.tickLater(ShopFollower::kFailureRestMs - 1);
+    QVERIFY(!t.looked);
+    QCOMPARE(s.failures.size(), 1);
+
+    // The clerk's next action would reopen it; so does this.
+    QVERIFY(s.b->stationDb().open());
+    QVERIFY(s.a->loadFactor(QStringLiteral("1")));
+    s.a->pressStatus(1);
+    t = s.tickLater(1);
+    QVERIFY(t.looked);
+    QVERIFY(t.orderRead);
+    QCOMPARE(s.followedRows.size(), 1);
+    QCOMPARE(doneFlags(s.followedRows.first().rows), QStringLiteral("100"));
 }
 
 void ShopFollowerTest::followsWithinTwoSecondsOnItsOwnTimer()
