@@ -5,6 +5,9 @@
 #include "stationtext.h"
 #include "stationtexts.h"
 
+#include "inputidlewatch.h"
+#include "shopfollower.h"
+
 #include "btnmetrostyle.h"
 #include "db/localfiles.h"
 #include "db/shopconnection.h"
@@ -508,7 +511,34 @@ bool frmClient::startUp(QString *error)
     lblName->setText(m_station->settings().BusName);
     // Ready for the first key: a typed number or a scan lands in the number box.
     txtFactorID->setFocus(Qt::OtherFocusReason);
+    startFollowing();
     return true;
+}
+
+// While the clerk leaves the station alone, what other stations and the
+// shop's main program change reaches the order and the list on screen. The
+// follower keeps real time: a clerk's pause is real, whatever clock stamps
+// the notices.
+void frmClient::startFollowing()
+{
+    m_idleWatch = new follow::InputIdleWatch(shop::systemClock(), this, this);
+    m_follower = new follow::ShopFollower(*m_db, *m_station, shop::systemClock(), this);
+    m_follower->setIdleTest([this] { return m_idleWatch->idle(); });
+    connect(m_follower, &follow::ShopFollower::rowsFollowed, this,
+            [this](const QString &, const follow::FollowedRows &followed) { applyFollowedRows(followed); });
+    connect(m_follower, &follow::ShopFollower::listFollowed, this, &frmClient::showListKeepingPlace);
+    // A failed look (followFailed) is not shown: the clerk's next action
+    // reopens the connection and says what failed.
+    listShown();
+    m_follower->start();
+}
+
+// The follower reads the list again as it was made: a filter, or a date.
+void frmClient::listShown()
+{
+    if (m_follower)
+        m_follower->followList({CounterStation::filterTag(m_station->currentFilter()), m_listDate},
+                               m_filterList->stringList());
 }
 
 void frmClient::setScreenSizeOverride(QSize pixels)
@@ -622,6 +652,7 @@ void frmClient::showFilterList(const std::optional<QStringList> &numbers)
 {
     if (numbers)
         m_filterList->setStringList(*numbers);
+    listShown();
 }
 
 // The list on screen is asked again, as it was made (a filter or a date);
@@ -629,18 +660,26 @@ void frmClient::showFilterList(const std::optional<QStringList> &numbers)
 void frmClient::refreshList()
 {
     const auto numbers = m_listDate ? m_station->dateList(*m_listDate) : m_station->filterList(m_station->currentFilter());
-    if (!numbers || *numbers == m_filterList->stringList())
-        return;
-    const QModelIndex current = lstFilter->currentIndex();
-    const QString selected = current.isValid() ? current.data().toString() : QString();
-    const int scroll = lstFilter->verticalScrollBar()->value();
-    m_filterList->setStringList(*numbers);
-    if (!selected.isEmpty()) {
-        const auto row = numbers->indexOf(selected);
-        if (row >= 0)
-            lstFilter->setCurrentIndex(m_filterList->index(int(row)));
+    if (numbers)
+        showListKeepingPlace(*numbers);
+}
+
+// The clerk keeps the selected number, where it still is, and the scroll.
+void frmClient::showListKeepingPlace(const QStringList &numbers)
+{
+    if (numbers != m_filterList->stringList()) {
+        const QModelIndex current = lstFilter->currentIndex();
+        const QString selected = current.isValid() ? current.data().toString() : QString();
+        const int scroll = lstFilter->verticalScrollBar()->value();
+        m_filterList->setStringList(numbers);
+        if (!selected.isEmpty()) {
+            const auto row = numbers.indexOf(selected);
+            if (row >= 0)
+                lstFilter->setCurrentIndex(m_filterList->index(int(row)));
+        }
+        lstFilter->verticalScrollBar()->setValue(scroll);
     }
-    lstFilter->verticalScrollBar()->setValue(scroll);
+    listShown();
 }
 
 void frmClient::backToNumberBox()
@@ -716,6 +755,8 @@ void frmClient::destroyGarmentRows()
 
 void frmClient::orderCleared()
 {
+    if (m_follower)
+        m_follower->followOrder(QString());
     m_garments->removeRows(0, m_garments->rowCount());
     btnStatus[0]->hide();
     btnStatusBack[0]->hide();
@@ -827,6 +868,40 @@ void frmClient::orderLoaded()
     placeRow(0);
     for (int i = 1; i <= rows.size(); ++i)
         addGarmentRow(i);
+    // The key as loaded: the year box may change before the next load.
+    if (m_follower)
+        m_follower->followOrder(factorId(m_station->year(), m_station->currentFactorNumber()));
+}
+
+// Rows changed elsewhere, merged with what the clerk is writing: buttons,
+// captions, list lines and the count follow; a note box shows the stored
+// note only where the clerk has not typed one of his own.
+void frmClient::applyFollowedRows(const follow::FollowedRows &followed)
+{
+    m_station->adoptFollowedRows(followed.rows);
+    const auto &rows = m_station->rows();
+    // The follower reads the list again itself: the shop changed.
+    m_shownDone = int(std::count_if(rows.cbegin(), rows.cend(), [](const GarmentRow &r) { return r.done; }));
+    if (followed.layoutChanged) {
+        m_garments->removeRows(0, m_garments->rowCount());
+        destroyGarmentRows();
+        orderLoaded();
+    } else {
+        for (const int i : followed.changedRows) {
+            const GarmentRow &row = rows.at(i - 1);
+            for (int c = 0; c < GarmentColumnCount; ++c) {
+                if (QStandardItem *item = m_garments->item(i - 1, c))
+                    item->setText(row.columns.value(c));
+            }
+            btnStatus[size_t(i)]->setCaption(row.caption);
+            QLineEdit *note = txtDescription[size_t(i)];
+            if (note->text() != row.note) {
+                note->setText(row.note);
+                note->setCursorPosition(0);
+            }
+        }
+    }
+    rowsChanged();
 }
 
 void frmClient::rowsChanged()

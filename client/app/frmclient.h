@@ -21,6 +21,11 @@ class QTreeView;
 class btnMetroStyle;
 
 namespace shopdb { class ShopConnection; }
+namespace station::follow {
+class InputIdleWatch;
+class ShopFollower;
+struct FollowedRows;
+}
 namespace shop { class Clock; }
 
 namespace station {
@@ -69,6 +74,8 @@ public:
 
     QStandardItemModel *garmentModel() const { return m_garments; }
     QStringListModel *filterModel() const { return m_filterList; }
+    /// Keeps the screen in step with other stations while the clerk is idle.
+    follow::ShopFollower *follower() const { return m_follower; }
 
     // Actions, as the buttons and keys run them.
     void filterAction(int index);
@@ -100,6 +107,10 @@ private:
     void destroyGarmentRows();
     void showFilterList(const std::optional<QStringList> &numbers);
     void refreshList();
+    void showListKeepingPlace(const QStringList &numbers);
+    void startFollowing();
+    void listShown();
+    void applyFollowedRows(const follow::FollowedRows &followed);
     void backToNumberBox();
     void afterAction(void (frmClient::*action)());
     void fitGarmentColumns();
@@ -160,6 +171,8 @@ private:
     // Garments done as the screen last showed them, for the lists.
     int m_shownDone = 0;
     int m_descriptionWidth = 0;
+    follow::InputIdleWatch *m_idleWatch = nullptr;
+    follow::ShopFollower *m_follower = nullptr;
 };
 
 } // namespace station

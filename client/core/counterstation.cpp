@@ -136,6 +136,28 @@ static QStringList garmentColumns(const shopdb::ShopRows &garments, int i)
             garments.text(i, 16)};
 }
 
+QString serviceNames(const shopdb::ShopRows &services)
+{
+    QStringList names;
+    for (int k = 0; k < services.size(); ++k)
+        names.append(services.text(k, 4));
+    return names.join(kServiceSeparator);
+}
+
+GarmentRow garmentRowOf(const shopdb::ShopRows &garments, int i, const QString &services)
+{
+    GarmentRow row;
+    row.columns = garmentColumns(garments, i);
+    row.columns[ColServices] = services;
+    row.caption = row.columns[ColGarmentName] + kServiceSeparator + row.columns[ColServices]
+        + kServiceSeparator + row.columns[ColColour] + kServiceSeparator + row.columns[ColDescriptions];
+    row.rowPK = row.columns[ColRowPK];
+    row.done = readFlag(row.columns[ColDone]);
+    row.returned = readFlag(row.columns[ColReturned]);
+    row.note = row.columns[ColNote];
+    return row;
+}
+
 bool CounterStation::loadFactor(const QString &number)
 {
     m_rows.clear();
@@ -168,8 +190,6 @@ bool CounterStation::loadFactor(const QString &number)
     rows.reserve(garments.size());
     bool servicesFailed = false;
     for (int i = 0; i < garments.size(); ++i) {
-        GarmentRow row;
-        row.columns = garmentColumns(garments, i);
         // Services only describe a garment: without them the clerk can still
         // mark it, and the error line says what is missing.
         const auto services = st::selectGarmentServices(m_db, id, garments.value(i, 4));
@@ -177,18 +197,7 @@ bool CounterStation::loadFactor(const QString &number)
             servicesFailed = true;
             reportError(QStringLiteral(u"خدمات البسه خوانده نشد"), services.error());
         }
-        QStringList names;
-        for (int k = 0; k < services.size(); ++k)
-            names.append(services.text(k, 4));
-        row.columns[ColServices] = names.join(kServiceSeparator);
-
-        row.caption = row.columns[ColGarmentName] + kServiceSeparator + row.columns[ColServices]
-            + kServiceSeparator + row.columns[ColColour] + kServiceSeparator + row.columns[ColDescriptions];
-        row.rowPK = row.columns[ColRowPK];
-        row.done = readFlag(row.columns[ColDone]);
-        row.returned = readFlag(row.columns[ColReturned]);
-        row.note = row.columns[ColNote];
-        rows.append(std::move(row));
+        rows.append(garmentRowOf(garments, i, serviceNames(services)));
     }
 
     m_rows = std::move(rows);
@@ -250,14 +259,37 @@ void CounterStation::settleAfterFailure()
         row.done = flags.first;
         row.returned = flags.second;
     }
-    // The all-items toggles show what the database holds, so the next press
-    // stores what the clerk then means, not the opposite.
+    takeAllItemsFromRows();
+}
+
+// The all-items toggles show what the database holds, so the next press
+// stores what the clerk then means, not the opposite.
+void CounterStation::takeAllItemsFromRows()
+{
     const auto all = [this](bool GarmentRow::*flag) {
         return !m_rows.isEmpty()
             && std::all_of(m_rows.cbegin(), m_rows.cend(), [flag](const GarmentRow &r) { return r.*flag; });
     };
     m_allDone = all(&GarmentRow::done);
     m_allReturned = all(&GarmentRow::returned);
+}
+
+void CounterStation::adoptFollowedRows(QVector<GarmentRow> rows)
+{
+    if (!m_orderShown)
+        return;
+    const auto flagsOf = [](const QVector<GarmentRow> &list) {
+        QVector<std::pair<bool, bool>> flags;
+        flags.reserve(list.size());
+        for (const GarmentRow &r : list)
+            flags.append({r.done, r.returned});
+        return flags;
+    };
+    const bool flagsMoved = flagsOf(rows) != flagsOf(m_rows);
+    m_rows = std::move(rows);
+    if (flagsMoved)
+        takeAllItemsFromRows();
+    countsValue();
 }
 
 void CounterStation::setNote(int index, const QString &note)

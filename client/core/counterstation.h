@@ -7,7 +7,7 @@
 
 #include "db/shopsettings.h"
 
-namespace shopdb { class ShopConnection; }
+namespace shopdb { class ShopConnection; class ShopRows; }
 namespace shop { class Clock; }
 
 namespace station {
@@ -32,6 +32,12 @@ struct GarmentRow
     bool done = false;
     bool returned = false;
 };
+
+/// The names of a garment's services (ordinal 4 of their rows), as the
+/// list and the caption show them.
+QString serviceNames(const shopdb::ShopRows &services);
+/// Garment row i of the garment statement's result, as the screen shows it.
+GarmentRow garmentRowOf(const shopdb::ShopRows &garments, int i, const QString &services);
 
 /// What the print button (and a scan) asks the label printer for.
 struct PrintRequest
@@ -136,6 +142,12 @@ public:
     /// The clerk edited a note; it is stored by that row's own action only.
     void setNote(int index, const QString &note);
 
+    /// Rows another station or the shop's main program changed, already
+    /// merged into the working copy (a note the clerk is writing kept) while
+    /// the clerk left the station alone. When flags moved, the all-items
+    /// buttons take what the rows now hold; the count line is recounted.
+    void adoptFollowedRows(QVector<GarmentRow> rows);
+
     // Marking ---------------------------------------------------------------
     void pressStatus(int index);
     void pressReturned(int index);
@@ -171,6 +183,7 @@ private:
     void endOrderAction();
     void settleAfterFailure();
     void dropOrder();
+    void takeAllItemsFromRows();
     void reportError(const QString &what, const QString &detail);
     bool updateFactor(const GarmentRow &row, bool done, bool returned);
     bool updateFactorAll(const GarmentRow &row, bool done, bool returned);

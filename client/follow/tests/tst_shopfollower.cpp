@@ -126,6 +126,8 @@ private slots:
     void markElsewhereReachesTheOrderOnScreen();
     void noteBeingWrittenIsKept_data() { bothBackends(); }
     void noteBeingWrittenIsKept();
+    void allItemsTakeWhatTheShopHolds_data() { bothBackends(); }
+    void allItemsTakeWhatTheShopHolds();
     void rowDeletedElsewhereLeavesTheScreen_data() { bothBackends(); }
     void rowDeletedElsewhereLeavesTheScreen();
     void listsFollow_data();
@@ -213,6 +215,11 @@ void ShopFollowerTest::markElsewhereReachesTheOrderOnScreen()
     QCOMPARE(f.rows.at(1).columns.at(station::ColServices), s.b->station().row(2).columns.at(station::ColServices));
     QVERIFY(s.failures.isEmpty());
 
+    // Taken into the station, the screen shows what the shop holds.
+    s.b->station().adoptFollowedRows(f.rows);
+    QString why;
+    QVERIFY2(s.b->screenMatchesDatabase(&why), qPrintable(why));
+
     // Nothing new: nothing read, nothing handed over.
     const FollowTick quiet = s.tickLater();
     QCOMPARE(quiet.statements, 1);
@@ -239,6 +246,33 @@ void ShopFollowerTest::noteBeingWrittenIsKept()
     QCOMPARE(row.note, QStringLiteral(u"لکه روی یقه"));
     QCOMPARE(row.columns.at(station::ColNote), QStringLiteral("from A"));
     QVERIFY(hasUnsavedNote(row));
+
+    // B's next press works on what the shop holds (done, so it undoes it)
+    // and stores B's own note.
+    s.b->station().adoptFollowedRows(s.followedRows.first().rows);
+    s.b->station().pressStatus(1);
+    const auto stored = s.b->rows(QStringLiteral("SELECT StatusDo, StatusDoDescription FROM FTR.FactorSellColor WHERE RowPK = ?"),
+                                  {row.rowPK.toLongLong()});
+    QCOMPARE(stored.value(0), (QStringList{QStringLiteral("0"), QStringLiteral(u"لکه روی یقه")}));
+}
+
+void ShopFollowerTest::allItemsTakeWhatTheShopHolds()
+{
+    TWO_STATIONS(s);
+    QVERIFY(s.showAtB(QStringLiteral("9")));
+    s.settle();
+    QVERIFY(!s.b->station().allItemsDoneSelected());
+    QVERIFY(s.a->loadFactor(QStringLiteral("9")));
+    s.a->pressStatus(0);
+
+    s.tickLater();
+    QCOMPARE(s.followedRows.size(), 1);
+    s.b->station().adoptFollowedRows(s.followedRows.first().rows);
+    QVERIFY(s.b->station().allItemsDoneSelected());
+    QCOMPARE(s.b->station().countText(), station::readyCountText(2, 2));
+    // So B's all-items press means "none done", as the clerk sees it.
+    s.b->station().pressStatus(0);
+    QCOMPARE(s.storedDone(QStringLiteral("9")), QStringLiteral("00"));
 }
 
 void ShopFollowerTest::rowDeletedElsewhereLeavesTheScreen()
