@@ -10,6 +10,9 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <libpq-fe.h>
+#include <poll.h>
+
 Q_LOGGING_CATEGORY(lcShopDb, "shop.db", QtWarningMsg)
 
 namespace shopdb {
@@ -207,11 +210,25 @@ void ShopConnection::close()
     // Prepared statements belong to the connection that prepared them.
     m_prepared.clear();
     m_unprepared = QSqlQuery();
+    const bool midTransaction = m_transactionDepth > 0;
     m_transactionDepth = 0;
+    endTransaction();
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     {
         QSqlDatabase db = database();
+        // SQLite keeps the statistics its plans rest on only when asked:
+        // on leaving, it refreshes those of the tables this connection used
+        // that have none or have grown far past them. The limit keeps that
+        // to a sample and closing never waits for another program's lock,
+        // so it stays quick; a failure here (a shop on a read-only share, a
+        // busy file) costs only the refresh.
+        if (m_config.backend == Backend::Sqlite && db.isOpen() && !midTransaction) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+            q.exec(QStringLiteral("PRAGMA analysis_limit = 400"));
+            q.exec(QStringLiteral("PRAGMA optimize"));
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -317,6 +334,7 @@ bool ShopConnection::open()
             return false;
         }
     }
+    m_lastAnswer.start();
     return true;
 }
 
@@ -408,6 +426,7 @@ QSqlQuery *ShopConnection::run(const QString &sql, const QVariantList &values, Q
             *error = driverMessage(query->lastError());
             return nullptr;
         }
+        m_lastAnswer.start();
         return query;
     }
     // Each statement text is prepared once per connection: the clerk's
@@ -439,14 +458,93 @@ QSqlQuery *ShopConnection::run(const QString &sql, const QVariantList &values, Q
         m_prepared.erase(it);
         return nullptr;
     }
+    m_lastAnswer.start();
     return query;
 }
 
 // On PostgreSQL one failed statement aborts the whole transaction; a
-// savepoint around each statement keeps the failure to that statement.
+// savepoint around each statement keeps the failure to that statement. The
+// savepoint and its release cost two round trips per statement, twice what
+// the statement itself costs, and almost every action has no failure: so
+// statements run bare first (optimistic) and only a transaction that met a
+// failure pays for savepoints.
 bool ShopConnection::guarded() const
 {
-    return m_transactionDepth > 0 && m_config.backend == Backend::PostgreSql;
+    return m_transactionDepth > 0 && m_config.backend == Backend::PostgreSql && m_savepoints;
+}
+
+bool ShopConnection::optimistic() const
+{
+    return m_transactionDepth > 0 && m_config.backend == Backend::PostgreSql && !m_savepoints;
+}
+
+void ShopConnection::endTransaction()
+{
+    m_savepoints = false;
+    m_doomed.clear();
+    m_steps.clear();
+}
+
+bool ShopConnection::refuseDoomed(const QString &sql)
+{
+    if (m_doomed.isEmpty())
+        return false;
+    fail(sql.simplified(), m_doomed);
+    return true;
+}
+
+static bool sameRows(const ShopRows &a, const ShopRows &b)
+{
+    if (a.ok() != b.ok() || a.size() != b.size() || a.columnCount() != b.columnCount())
+        return false;
+    for (int r = 0; r < a.size(); ++r) {
+        for (int c = 0; c < a.columnCount(); ++c) {
+            if (a.value(r, c) != b.value(r, c))
+                return false;
+        }
+    }
+    return true;
+}
+
+// A bare statement failed and took the transaction with it. The caller has
+// already acted on what the statements before it gave, so they run again,
+// each behind a savepoint, and must give the same; then the transaction is
+// where the savepoint path would have left it. If another station changed
+// those rows in between, the action cannot be finished as the caller saw it:
+// it fails as a whole instead of storing half of what it meant.
+bool ShopConnection::replayGuarded()
+{
+    const QList<Step> steps = std::exchange(m_steps, {});
+    const QString failure = m_lastError;
+    m_savepoints = true;
+    for (auto &q : m_prepared)
+        q.finish();
+    m_unprepared = QSqlQuery();
+    QSqlDatabase db = database();
+    if (!db.rollback() || !db.transaction()) {
+        m_doomed = QStringLiteral("the action's transaction could not be restarted after a failed "
+                                  "statement (%1); nothing of it is stored")
+                           .arg(driverMessage(db.lastError()));
+        m_lastError = failure;
+        return false;
+    }
+    for (const Step &step : steps) {
+        bool same = false;
+        if (step.isSelect) {
+            same = sameRows(selectOnce(step.sql, step.values), step.rows);
+        } else {
+            const ExecResult again = executeOnce(step.sql, step.values);
+            same = again.ok && again.rowsAffected == step.rowsAffected;
+        }
+        if (!same) {
+            m_doomed = QStringLiteral("the shop changed during the action (\"%1\" gave another result "
+                                      "the second time); nothing of it is stored")
+                               .arg(step.sql.simplified());
+            m_lastError = failure;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ShopConnection::plain(const QString &sql)
@@ -477,6 +575,7 @@ bool ShopConnection::beginTransaction()
         return false;
     }
     m_transactionDepth = 1;
+    endTransaction();
     return true;
 }
 
@@ -489,6 +588,13 @@ bool ShopConnection::commitTransaction()
     for (auto &q : m_prepared)
         q.finish();
     m_unprepared = QSqlQuery();
+    if (!m_doomed.isEmpty()) {
+        fail(QStringLiteral("commit"), m_doomed);
+        endTransaction();
+        database().rollback();
+        return false;
+    }
+    endTransaction();
     if (!database().commit()) {
         fail(QStringLiteral("commit"), driverMessage(database().lastError()));
         database().rollback();
@@ -502,6 +608,7 @@ void ShopConnection::rollbackTransaction()
     if (m_transactionDepth == 0)
         return;
     m_transactionDepth = 0;
+    endTransaction();
     for (auto &q : m_prepared)
         q.finish();
     m_unprepared = QSqlQuery();
@@ -514,20 +621,63 @@ bool ShopConnection::ensureAlive()
         return open();
     if (m_config.backend == Backend::Sqlite || m_transactionDepth > 0)
         return true;
-    QSqlQuery ping(database());
-    if (ping.exec(QStringLiteral("SELECT 1")) && ping.next())
+    // A restarted server closes the connection, which the socket shows
+    // without a round trip; a network that dropped silently shows nothing,
+    // so after a quiet spell the server is asked all the same.
+    constexpr qint64 quietMs = 30 * 1000;
+    if (m_config.backend == Backend::PostgreSql && m_lastAnswer.isValid()
+        && m_lastAnswer.elapsed() < quietMs && !serverHungUp())
         return true;
+    QSqlQuery ping(database());
+    if (ping.exec(QStringLiteral("SELECT 1")) && ping.next()) {
+        m_lastAnswer.start();
+        return true;
+    }
     close();
     return open();
+}
+
+// Anything waiting on an idle connection (the server's farewell, or the end
+// of the stream) means it may be gone; so does a socket that cannot be read.
+bool ShopConnection::serverHungUp() const
+{
+    const QVariant handle = database().driver()->handle();
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return true;
+    PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
+    if (!conn || PQstatus(conn) != CONNECTION_OK)
+        return true;
+    pollfd fd{PQsocket(conn), POLLIN, 0};
+    if (fd.fd < 0)
+        return true;
+    return ::poll(&fd, 1, 0) != 0;
 }
 
 ShopRows ShopConnection::select(const QString &sql, const QVariantList &values)
 {
     QString error;
+    if (refuseDoomed(sql))
+        return ShopRows::failure(m_lastError);
     if (!check(values, &error)) {
         fail(sql.simplified(), error);
         return ShopRows::failure(m_lastError);
     }
+    const bool bare = optimistic();
+    const ShopRows rows = selectOnce(sql, values);
+    if (!bare)
+        return rows;
+    if (rows.ok()) {
+        m_steps.append({sql, values, true, rows, -1});
+        return rows;
+    }
+    if (!replayGuarded())
+        return ShopRows::failure(m_lastError);
+    return selectOnce(sql, values);
+}
+
+ShopRows ShopConnection::selectOnce(const QString &sql, const QVariantList &values)
+{
+    QString error;
     if (guarded() && !plain(QStringLiteral("SAVEPOINT shop_statement")))
         return ShopRows::failure(m_lastError);
     ShopRows rows;
@@ -563,11 +713,31 @@ ExecResult ShopConnection::execute(const QString &sql, const QVariantList &value
 {
     ExecResult result;
     QString error;
-    if (!check(values, &error)) {
-        fail(sql.simplified(), error);
+    if (refuseDoomed(sql) || !check(values, &error)) {
+        if (!error.isEmpty())
+            fail(sql.simplified(), error);
         result.error = m_lastError;
         return result;
     }
+    const bool bare = optimistic();
+    result = executeOnce(sql, values);
+    if (!bare)
+        return result;
+    if (result.ok) {
+        m_steps.append({sql, values, false, {}, result.rowsAffected});
+        return result;
+    }
+    if (!replayGuarded()) {
+        result.error = m_lastError;
+        return result;
+    }
+    return executeOnce(sql, values);
+}
+
+ExecResult ShopConnection::executeOnce(const QString &sql, const QVariantList &values)
+{
+    ExecResult result;
+    QString error;
     if (guarded() && !plain(QStringLiteral("SAVEPOINT shop_statement"))) {
         result.error = m_lastError;
         return result;

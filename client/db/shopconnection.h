@@ -2,7 +2,9 @@
 #include "db/localfiles.h"
 #include "db/shoprows.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QList>
 #include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -88,9 +90,14 @@ public:
 
     /// One transaction per clerk's action: its rows reach the disk with one
     /// flush instead of one per statement. Inside it a failed statement
-    /// undoes only itself (on PostgreSQL through a savepoint), so what the
-    /// action stored before and after it still commits, as it would have
-    /// without the transaction. Nested calls join the open transaction.
+    /// undoes only itself, so what the action stored before and after it
+    /// still commits, as it would have without the transaction. On
+    /// PostgreSQL the statements run bare until one fails; the transaction
+    /// is then rolled back and the statements before it run again, each
+    /// behind a savepoint, as does the rest of the action. Should that
+    /// second run not give what the first gave, the action fails as a
+    /// whole: its further statements and its commit fail, nothing is stored.
+    /// Nested calls join the open transaction.
     bool beginTransaction();
     /// False (with lastError()) when the commit failed: nothing of the
     /// transaction is stored then.
@@ -99,7 +106,9 @@ public:
     bool inTransaction() const { return m_transactionDepth > 0; }
 
     /// Whether the server still answers; a connection a server restart or a
-    /// network drop took away is reopened. Cheap on the embedded backend.
+    /// network drop took away is reopened. Cheap on the embedded backend; on
+    /// PostgreSQL the server is asked only when the connection stood idle
+    /// for a while or the server has hung up on it.
     bool ensureAlive();
 
     /// Appends one row the way the shop's programs always have: open the
@@ -110,6 +119,16 @@ public:
                                   const QMap<int, QVariant> &valuesByOrdinal);
 
 private:
+    /// A statement of the open PostgreSQL transaction that ran without a
+    /// savepoint, with what it gave the caller.
+    struct Step {
+        QString sql;
+        QVariantList values;
+        bool isSelect = false;
+        ShopRows rows;
+        int rowsAffected = -1;
+    };
+
     bool attachShopFiles(QString *error);
     bool check(const QVariantList &values, QString *error) const;
     void fail(const QString &what, const QString &error);
@@ -117,8 +136,15 @@ private:
     /// Returns the query that ran, or nullptr with the error in *error.
     QSqlQuery *run(const QString &sql, const QVariantList &values, QString *error);
     bool guarded() const;
+    bool optimistic() const;
     bool plain(const QString &sql);
     void undoStatement();
+    ShopRows selectOnce(const QString &sql, const QVariantList &values);
+    ExecResult executeOnce(const QString &sql, const QVariantList &values);
+    bool replayGuarded();
+    bool refuseDoomed(const QString &sql);
+    void endTransaction();
+    bool serverHungUp() const;
 
     ConnectionConfig m_config;
     QString m_connectionName;
@@ -126,6 +152,10 @@ private:
     QHash<QString, QSqlQuery> m_prepared;
     QSqlQuery m_unprepared;
     int m_transactionDepth = 0;
+    bool m_savepoints = false;   // this transaction already had a failure
+    QString m_doomed;            // why this transaction can only be rolled back
+    QList<Step> m_steps;
+    QElapsedTimer m_lastAnswer;  // since the server last answered
 };
 
 } // namespace shopdb

@@ -339,11 +339,12 @@ Garment garment(const char *cloth, const char *colour, int done, int returned, Q
     return g;
 }
 
-// Fresh statistics, so the first lists on a large shop already use the indexes.
+// Fresh statistics, so the first lists on a large shop already use the
+// indexes: without them SQLite reads the "ready" list in table order through
+// the status index and sorts all of it before the first row is shown.
+// (A bare ANALYZE covers every attached shop file.)
 bool analyze(ShopConnection &db, QString *error)
 {
-    if (db.backend() != Backend::PostgreSql)
-        return true;
     const ExecResult r = db.execute(QStringLiteral("ANALYZE"));
     if (!r.ok)
         *error = r.error;
@@ -464,7 +465,8 @@ bool seedDemo(ShopConnection &db, const QDate &today, QString *error, Names name
                 }
                 return writer.flush(err);
             },
-            error);
+            error)
+           && analyze(db, error);
 }
 
 bool seedOrders(ShopConnection &db, int orders, const QDate &today, const Progress &progress,

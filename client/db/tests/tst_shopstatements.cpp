@@ -55,6 +55,7 @@ private slots:
     void failingStatementGivesNoRows();
     void stationAndLabelPrinterSideBySide();
     void actionTransactionKeepsWhatSucceeded();
+    void actionChangedUnderneathFailsWhole();
     void rolledBackActionStoresNothing();
     void reusedStatementsTakeNewValues();
 
@@ -703,10 +704,15 @@ void ShopStatementsTest::actionTransactionKeepsWhatSucceeded()
     QVERIFY(!first.isEmpty() && !second.isEmpty());
     QVERIFY(db().beginTransaction());
     QVERIFY(st::updateGarmentFlags(db(), first, true, false).ok);
+    QCOMPARE(st::selectGarmentByRowKey(db(), first).text(0, QStringLiteral("StatusDo")), QStringLiteral("1"));
     QVERIFY(!db().execute(QStringLiteral("Update FTR.NoSuchTable set StatusDo = ? where RowPK = ?"),
                           {1, first}).ok);
+    // Inside the action, after the failure, what came before it still holds.
+    QCOMPARE(st::selectGarmentByRowKey(db(), first).text(0, QStringLiteral("StatusDo")), QStringLiteral("1"));
     QVERIFY(!db().select(QStringLiteral("Select * From FTR.NoSuchView where FactorID = ?"), {order}).ok());
     QVERIFY(st::updateGarmentFlags(db(), second, true, false).ok);
+    QVERIFY(!db().execute(QStringLiteral("Update FTR.NoSuchTable set StatusDo = ? where RowPK = ?"),
+                          {1, second}).ok);
     QVERIFY2(db().commitTransaction(), qPrintable(db().lastError()));
     QVERIFY(!db().inTransaction());
 
@@ -716,6 +722,42 @@ void ShopStatementsTest::actionTransactionKeepsWhatSucceeded()
     QVERIFY2(other, qPrintable(error));
     QCOMPARE(st::selectGarmentByRowKey(*other, first).text(0, QStringLiteral("StatusDo")), QStringLiteral("1"));
     QCOMPARE(st::selectGarmentByRowKey(*other, second).text(0, QStringLiteral("StatusDo")), QStringLiteral("1"));
+}
+
+// A failed statement makes the server run the action's earlier statements a
+// second time. Should another station have changed what they read in the
+// meantime, the action cannot go on as its caller saw it: it must fail as a
+// whole, with nothing stored, rather than commit half of itself. (The
+// embedded shop locks the files for the action, so nobody can change them.)
+void ShopStatementsTest::actionChangedUnderneathFailsWhole()
+{
+    if (m_backend != Backend::PostgreSql)
+        QSKIP("another connection cannot write during the action on the embedded shop");
+    const QString order = m_year + QStringLiteral("-1");
+    const QString first = rowKeyOf(order, 1);
+    const QString second = rowKeyOf(order, 2);
+    QString error;
+    auto other = m_shop->openAnother(&error);
+    QVERIFY2(other, qPrintable(error));
+    const auto before = sums();
+
+    QVERIFY(db().beginTransaction());
+    QCOMPARE(st::selectGarmentByRowKey(db(), second).text(0, QStringLiteral("StatusDo")), QStringLiteral("0"));
+    QVERIFY(st::updateGarmentFlags(db(), first, true, false).ok);
+    QVERIFY(st::updateGarmentFlags(*other, second, true, false).ok);
+    QVERIFY(!db().execute(QStringLiteral("Update FTR.NoSuchTable set StatusDo = ? where RowPK = ?"),
+                          {1, first}).ok);
+    QVERIFY(!db().execute(QStringLiteral("Update FTR.FactorSellColor set StatusReturn = ? where RowPK = ?"),
+                          {1, first}).ok);
+    QVERIFY(!db().commitTransaction());
+    QVERIFY(db().lastError().contains(QLatin1String("nothing of it is stored")));
+    QVERIFY(!db().inTransaction());
+
+    // Only the other station's change is stored; the connection goes on working.
+    QCOMPARE(testing::changedTables(before, sums()), QStringList{QStringLiteral("FTR.FactorSellColor")});
+    QCOMPARE(st::selectGarmentByRowKey(*other, first).text(0, QStringLiteral("StatusDo")), QStringLiteral("0"));
+    QVERIFY(st::updateGarmentFlags(db(), first, true, false).ok);
+    QCOMPARE(st::selectGarmentByRowKey(*other, first).text(0, QStringLiteral("StatusDo")), QStringLiteral("1"));
 }
 
 void ShopStatementsTest::rolledBackActionStoresNothing()
