@@ -642,7 +642,9 @@ bool ShopConnection::ensureAlive()
 bool ShopConnection::serverHungUp() const
 {
     const QVariant handle = database().driver()->handle();
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
+    // The driver names the handle by libpq's struct, not by its typedef.
+    const char *type = handle.typeName();
+    if (qstrcmp(type, "pg_conn*") != 0 && qstrcmp(type, "PGconn*") != 0)
         return true;
     PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
     if (!conn || PQstatus(conn) != CONNECTION_OK)
