@@ -42,6 +42,7 @@ private slots:
     void nulInWinIniIsShownNotCut();
     void shopFilesCommitTogether_data();
     void shopFilesCommitTogether();
+    void statisticsFollowTheShop();
     void walShopIsSwitchedWhenAlone_data();
     void walShopIsSwitchedWhenAlone();
 
@@ -408,4 +409,30 @@ void ShopConnectionTest::walShopIsSwitchedWhenAlone()
 }
 
 QTEST_GUILESS_MAIN(ShopConnectionTest)
+// The lists need statistics to take their fast plan: a made shop has them,
+// and a shop that lost them (or never had any) gets them back when the
+// station that used it closes.
+void ShopConnectionTest::statisticsFollowTheShop()
+{
+    QString error;
+    auto shop = testing::createShop(Backend::Sqlite, &error, testing::Content::Orders, 300);
+    QVERIFY2(shop, qPrintable(error));
+    const QString garments = QStringLiteral("select count(*) from FTR.sqlite_stat1 where tbl = 'FactorSellColor'");
+    QVERIFY(shop->db().select(garments).value(0, 0).toInt() > 0);
+
+    shop->db().close();
+    {
+        auto other = shop->openAnother(&error);
+        QVERIFY2(other, qPrintable(error));
+        QVERIFY(other->execute(QStringLiteral("delete from FTR.sqlite_stat1")).ok);
+    }
+    ShopConnection &db = shop->db();
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    QCOMPARE(db.select(garments).value(0, 0).toInt(), 0);
+    QVERIFY(statements::selectOrderNumbersByStatus(db, QStringLiteral("1")).size() > 0);
+    db.close();
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    QVERIFY(db.select(garments).value(0, 0).toInt() > 0);
+}
+
 #include "tst_shopconnection.moc"
