@@ -43,7 +43,10 @@ class PLISTCTL_EXPORT PrinterListCtrl : public QWidget
     Q_OBJECT
     Q_PROPERTY(quint32 BackColor READ BackColor WRITE setBackColorProperty)
     Q_PROPERTY(quint32 ForeColor READ ForeColor WRITE setForeColorProperty)
-    Q_PROPERTY(QFont Font READ Font WRITE setFontProperty)
+    // uic turns a property named Font into QWidget::setFont, which the list
+    // never hears; Designer and uic reach it as ListFont instead.
+    Q_PROPERTY(QFont Font READ Font WRITE setFontProperty DESIGNABLE false)
+    Q_PROPERTY(QFont ListFont READ Font WRITE setListFont)
     Q_PROPERTY(qint16 Enabled READ Enabled WRITE setEnabledProperty)
     Q_PROPERTY(qint16 TabStop READ TabStop WRITE setTabStopProperty)
     Q_PROPERTY(qint16 BorderVisible READ BorderVisible WRITE setBorderVisibleProperty)
@@ -157,6 +160,8 @@ public:
     quint32 ForeColor() const { return m_foreColor; }
     PlResult putForeColor(quint32 color);
     QFont Font() const { return m_font; }
+    /// The Font property under the name Designer's forms use (uic calls it).
+    void setListFont(const QFont &font) { putFont(font); }
     PlResult putFont(const QFont &font);
     qint16 Enabled() const { return m_enabled; }
     PlResult putEnabled(qint16 enabled);

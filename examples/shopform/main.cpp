@@ -49,6 +49,8 @@ int main(int argc, char **argv)
 
     QFont yekan18(QStringLiteral("B Yekan"));
     yekan18.setPointSizeF(18);
+    QFont yekan11(QStringLiteral("B Yekan"));
+    yekan11.setPointSize(11);
     QFont titr12(QStringLiteral("Titr"));
     titr12.setPointSizeF(12);
     const QList<Expected> expected {
@@ -73,7 +75,7 @@ int main(int argc, char **argv)
         {QStringLiteral("cmdXp"), "Caption", QStringLiteral("خروج")},
         {QStringLiteral("cmdXp"), "Font", titr12},
         {QStringLiteral("cmdXp"), "XPBtnStyle", 1},
-        {QStringLiteral("lstPrinters"), QByteArray(), QVariant()},
+        {QStringLiteral("lstPrinters"), "Font", yekan11},
     };
     const QStringList problems = checkForms(compiled, *loaded, expected);
     for (const QString &p : problems)
