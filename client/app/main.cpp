@@ -4,6 +4,7 @@
 #include "shared/twips.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -16,7 +17,8 @@ const char kUsage[] =
     "Usage: Client [--help] [--version] [Qt options such as -platform NAME]\n"
     "\n"
     "The counter station. It reads RegAddress.inf and win.ini from its program\n"
-    "folder (the folder of the program, or $SHOP_PROGRAM_DIR when set).\n"
+    "folder: $SHOP_PROGRAM_DIR when set, else the folder of the program, or\n"
+    SHOP_SYSTEM_CONFIG_DIR " when the program's folder has no RegAddress.inf.\n"
     "\n"
     "  -h, --help     show this text and exit\n"
     "  -v, --version  show the version and exit\n";
@@ -84,10 +86,16 @@ int main(int argc, char **argv)
     shop::installShopFonts();
 
     // RegAddress.inf and win.ini sit next to the program; an installation
-    // that keeps them elsewhere names the folder.
+    // that keeps them elsewhere names the folder. An installed program lives
+    // in a folder shared with every other program and writable by root only,
+    // so there its files are the administrator's, in the system folder.
     QString folder = qEnvironmentVariable("SHOP_PROGRAM_DIR");
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
         folder = QCoreApplication::applicationDirPath();
+        if (!QFileInfo::exists(folder + QStringLiteral("/RegAddress.inf"))
+            && QFileInfo::exists(QStringLiteral(SHOP_SYSTEM_CONFIG_DIR "/RegAddress.inf")))
+            folder = QStringLiteral(SHOP_SYSTEM_CONFIG_DIR);
+    }
 
     station::frmClient window(folder);
     QString error;

@@ -84,6 +84,21 @@ set -e
 [ "$rc" -eq 124 ] || { cat "$work/client.log"; fail "the installed station exited with $rc"; }
 if grep -qi "cannot start\|error" "$work/client.log"; then cat "$work/client.log"; fail "the station complained"; fi
 
+# Started as the menu entry starts it: no folder named, its files in /etc.
+etc=/etc/drycleaning-counter
+if [ ! -e "$etc" ]; then
+  mkdir -p "$etc" && cp "$work/program/RegAddress.inf" "$work/program/win.ini" "$etc/"
+  set +e
+  timeout 5 /usr/bin/Client >"$work/client-etc.log" 2>&1
+  rc=$?
+  set -e
+  rm -rf "$etc"
+  [ "$rc" -eq 124 ] || { cat "$work/client-etc.log"; fail "the installed station did not start on $etc ($rc)"; }
+  grep -q "Exec=Client" /usr/share/applications/mirdas-station.desktop || fail "the menu entry does not start Client"
+else
+  echo "note: $etc exists on this machine; the start from it is not tried"
+fi
+
 echo "== remove and purge"
 dpkg -r "$pkg" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -r"; }
 dpkg -P "$pkg" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -P"; }
