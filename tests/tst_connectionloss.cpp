@@ -9,6 +9,8 @@
 #include "counterstation.h"
 #include "frmclient.h"
 #include "stationrig.h"
+#include "support/privatepostgres.h"
+#include "support/environment.h"
 
 #include "shared/fonts.h"
 #include "shared/twips.h"
@@ -16,7 +18,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QStandardItemModel>
 #include <QStringListModel>
 
@@ -25,79 +26,12 @@ using Rows = QList<QVariantList>;
 
 namespace {
 
-// A PostgreSQL cluster of this test's own, so stopping it cannot break the
-// suites that share the test server.
-class PrivateServer
+// A station on a PostgreSQL cluster of this test's own, so stopping the
+// cluster cannot break the suites that share the test server.
+std::unique_ptr<StationRig> rigOn(const testsupport::PrivatePostgres &server, QString *error, shopdb::testing::Names names)
 {
-public:
-    bool start(QString *error)
-    {
-        if (!m_dir.isValid()) {
-            *error = QStringLiteral("no temporary folder");
-            return false;
-        }
-        // The server runs as the postgres user when the tests run as root.
-        QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFile::ExeGroup | QFile::ExeOther
-                                                    | QFile::ReadGroup | QFile::ReadOther);
-        return run(QStringLiteral("start"), error);
-    }
-    bool stop(QString *error) { return run(QStringLiteral("stop"), error); }
-    QString socketFolder() const { return m_dir.filePath(QStringLiteral("pgsock")); }
-    ~PrivateServer()
-    {
-        QString ignored;
-        if (m_started)
-            run(QStringLiteral("stop"), &ignored);
-    }
-
-private:
-    bool run(const QString &command, QString *error)
-    {
-        const QString script = qEnvironmentVariable("SHOP_SOURCE_DIR") + QStringLiteral("/scripts/pg-server.sh");
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("bash"), {script, command, m_dir.path()});
-        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-            *error = QStringLiteral("pg-server.sh %1: %2").arg(command, QString::fromLocal8Bit(p.readAll()));
-            return false;
-        }
-        m_started = true;
-        return true;
-    }
-    QTemporaryDir m_dir;
-    bool m_started = false;
-};
-
-// Sets environment variables for the life of the object.
-class EnvOverride
-{
-public:
-    void set(const char *name, const QByteArray &value)
-    {
-        m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-        qputenv(name, value);
-    }
-    ~EnvOverride()
-    {
-        for (const auto &s : m_saved) {
-            if (s.wasSet)
-                qputenv(s.name, s.value);
-            else
-                qunsetenv(s.name);
-        }
-    }
-
-private:
-    struct Saved { const char *name; QByteArray value; bool wasSet; };
-    QList<Saved> m_saved;
-};
-
-std::unique_ptr<StationRig> rigOn(const PrivateServer &server, QString *error, shopdb::testing::Names names)
-{
-    EnvOverride env;
-    env.set("SHOP_PG_HOST", server.socketFolder().toLocal8Bit());
-    env.set("SHOP_PG_PORT", "55432");
-    env.set("SHOP_PG_USER", "shop");
+    testsupport::EnvOverride env;
+    server.endpoint().exportTo(env);
     return StationRig::create(shopdb::Backend::PostgreSql, error, names);
 }
 
@@ -144,13 +78,10 @@ void TestConnectionLoss::initTestCase()
 
 void TestConnectionLoss::serverStopsMidShift()
 {
-    PrivateServer server;
+    testsupport::PrivatePostgres server;
     QString error;
-    if (!server.start(&error)) {
-        if (shopdb::testing::postgresRequired())
-            QFAIL(qPrintable(error));
-        QSKIP(qPrintable(error));
-    }
+    if (!server.start(&error))
+        TESTSUPPORT_SKIP_OR_FAIL_POSTGRES(error);
     auto rig = rigOn(server, &error, m_names);
     QVERIFY2(rig, qPrintable(error));
     auto w = rig->startStation(&error);
@@ -233,13 +164,10 @@ void TestConnectionLoss::serverStopsMidShift()
 // press in the morning must be stored, not answered with an error.
 void TestConnectionLoss::serverRestartsWhileIdle()
 {
-    PrivateServer server;
+    testsupport::PrivatePostgres server;
     QString error;
-    if (!server.start(&error)) {
-        if (shopdb::testing::postgresRequired())
-            QFAIL(qPrintable(error));
-        QSKIP(qPrintable(error));
-    }
+    if (!server.start(&error))
+        TESTSUPPORT_SKIP_OR_FAIL_POSTGRES(error);
     auto rig = rigOn(server, &error, m_names);
     QVERIFY2(rig, qPrintable(error));
     auto w = rig->startStation(&error);
