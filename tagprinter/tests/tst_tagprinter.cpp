@@ -324,13 +324,26 @@ private slots:
             QVERIFY(printed.save(qEnvironmentVariable("SHOP_BINARY_DIR") + QStringLiteral("/testhome/tst_tagprinter/%1.png").arg(picture)));
     }
 
-    // A multi-station shop on PostgreSQL, with its own login in the registry.
+    // A multi-station shop on PostgreSQL, with its own login in the registry;
+    // also one made by the shop's main program, whose columns the contract
+    // gives only by position carry names of its own.
+    void printsFromPostgreSql_data()
+    {
+        QTest::addColumn<bool>("foreignNames");
+        QTest::newRow("own names") << false;
+        QTest::newRow("foreign names") << true;
+    }
     void printsFromPostgreSql()
     {
+        QFETCH(bool, foreignNames);
         SHOP_REQUIRE_POSTGRES();
         LABELS_REQUIRE_QUEUE(*m_queue);
         QString error;
-        auto pg = shopdb::testing::createShop(shopdb::Backend::PostgreSql, &error, shopdb::testing::Content::Empty);
+        shopdb::testing::ShopOptions options;
+        options.backend = shopdb::Backend::PostgreSql;
+        options.names = foreignNames ? shopdb::testing::Names::Foreign : shopdb::testing::Names::Own;
+        options.content = shopdb::testing::Content::Empty;
+        auto pg = shopdb::testing::createShop(options, &error);
         QVERIFY2(pg, qPrintable(error));
         const auto added = pg->db().execute(QStringLiteral("INSERT INTO FTR.FactorSell (FactorID, FactorNumber, FactorYear, CustomerName) "
                                                            "VALUES (?, ?, ?, ?)"),
