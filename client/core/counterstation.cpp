@@ -541,8 +541,9 @@ ScanOutcome CounterStation::scan(const QString &scannedText)
     }
 
     outcome.kind = ScanOutcome::NoMatchingRow;
+    const QString wanted = canonicalKey(key);
     for (int i = 1; i <= m_rows.size(); ++i) {
-        if (m_rows.at(i - 1).rowPK != key)
+        if (canonicalKey(m_rows.at(i - 1).rowPK) != wanted)
             continue;
         outcome.row = i;
         if (!m_rows.at(i - 1).done) {

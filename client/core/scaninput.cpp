@@ -78,4 +78,22 @@ bool isScanTerminatorKey(int qtKey)
     return qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter || qtKey == Qt::Key_Tab;
 }
 
+QString canonicalKey(const QString &text)
+{
+    qsizetype i = 0;
+    const bool negative = text.startsWith(u'-');
+    if (negative || text.startsWith(u'+'))
+        i = 1;
+    if (i >= text.size())
+        return text;
+    for (qsizetype j = i; j < text.size(); ++j) {
+        if (text.at(j) < u'0' || text.at(j) > u'9')
+            return text;
+    }
+    while (i < text.size() - 1 && text.at(i) == u'0')
+        ++i;
+    const QString digits = text.mid(i);
+    return negative && digits != QLatin1String("0") ? u'-' + digits : digits;
+}
+
 } // namespace station

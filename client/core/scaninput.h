@@ -15,6 +15,12 @@ QString normalizeDigits(const QString &text);
 /// CR or LF). This maps the keys back and strips the wrapping and blanks.
 QString normalizeScan(const QString &text);
 
+/// A whole number written as the database writes keys: no plus sign, no
+/// leading zeros ("000123" and "+123" are the key 123). Anything else is
+/// returned unchanged. Labels printed with padding find their garment in the
+/// database, so the garment on screen must be recognised the same way.
+QString canonicalKey(const QString &text);
+
 /// True for the keys a scanner ends a code with (Enter, Return, Tab).
 bool isScanTerminatorKey(int qtKey);
 

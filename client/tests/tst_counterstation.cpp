@@ -465,6 +465,7 @@ void TestCounterStation::scans_data()
         auto row = [&b](const char *name) { return std::ref(QTest::newRow(qPrintable(b + u'/' + QLatin1String(name))) << b); };
         row("garment of another order: loads and marks") << "#2" << int(ScanOutcome::Marked) << "1" << "" << false << false;
         row("Persian digits, scanner wrapping") << "\x02#2\r\n" << int(ScanOutcome::Marked) << "1" << "" << false << false;
+        row("label printed with leading zeros") << "000#2" << int(ScanOutcome::Marked) << "1" << "" << false << false;
         row("marked and the number label printed") << "#1" << int(ScanOutcome::Marked) << "1" << "" << true << true;
         row("already done: printed again, not stored") << "#done" << int(ScanOutcome::AlreadyDone) << "2" << "" << true << true;
         row("last year's garment moves the year") << "#last" << int(ScanOutcome::Marked) << "100" << "last" << false << false;
@@ -531,7 +532,7 @@ void TestCounterStation::scans()
     QCOMPARE(s.currentFactorNumber(), order);
     QVERIFY(out.row >= 1);
     QVERIFY(s.row(out.row).done);
-    QCOMPARE(s.row(out.row).rowPK, station::normalizeScan(key));
+    QCOMPARE(s.row(out.row).rowPK, station::canonicalKey(station::normalizeScan(key)));
     if (printed) {
         QCOMPARE(prints[0].factorNumber, order);
         QCOMPARE(prints[0].year, expectedYear);

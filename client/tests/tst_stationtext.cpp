@@ -17,6 +17,8 @@ private slots:
     void scanNormalised_data();
     void scanNormalised();
     void digitsOnlyForNumbers();
+    void canonicalKeys_data();
+    void canonicalKeys();
     void mobileSearch_data();
     void mobileSearch();
     void thousands_data();
@@ -63,6 +65,29 @@ void TestStationText::digitsOnlyForNumbers()
     QVERIFY(isScanTerminatorKey(Qt::Key_Tab));
     QVERIFY(isScanTerminatorKey(Qt::Key_Enter));
     QVERIFY(!isScanTerminatorKey(Qt::Key_Space));
+}
+
+void TestStationText::canonicalKeys_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("plain") << "501" << "501";
+    QTest::newRow("leading zeros") << "000501" << "501";
+    QTest::newRow("plus sign") << "+0501" << "501";
+    QTest::newRow("zero") << "0000" << "0";
+    QTest::newRow("minus zero") << "-000" << "0";
+    QTest::newRow("negative") << "-0042" << "-42";
+    QTest::newRow("beyond 64 bits") << "0123456789012345678901234567890" << "123456789012345678901234567890";
+    QTest::newRow("sign alone") << "-" << "-";
+    QTest::newRow("letters kept") << "00AB" << "00AB";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestStationText::canonicalKeys()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, key);
+    QCOMPARE(canonicalKey(label), key);
 }
 
 void TestStationText::mobileSearch_data()
