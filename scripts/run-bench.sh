@@ -48,12 +48,13 @@ if [ $docs = yes ]; then
   exit 0
 fi
 
-for tool in shopdb station-bench station-bench-floor; do
+for tool in shopdb station-bench station-bench-floor follow_idle_bench plistbench; do
   [ -x "$bin/$tool" ] || { echo "run-bench.sh: $bin/$tool is not built" >&2; exit 1; }
 done
 results=$work/figures-$orders.tsv
 text=$work/figures-$orders.txt
 : >"$results"
+rm -f "$work"/idle-*-"$orders".txt "$work"/printers-*.txt
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work/xdg-runtime}
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
@@ -120,6 +121,36 @@ echo "== PostgreSQL, $orders orders"
 "$bin/station-bench" --label PostgreSQL --server "$server" --database "$database" --user shop \
   "${bench_args[@]}" | tee "$text.pg"
 
+# Groups beyond the station-bench figures: BENCH_ONLY names them too.
+wants() { [ -z "$only" ] || [[ ",$only," == *",$1,"* ]]; }
+# The shops' orders count back from $today, whose Solar year is this.
+year=05
+
+# An idle station following the shop: statements and processor time per
+# minute, with nobody writing and with a garment changed elsewhere now and then.
+if wants idle; then
+  secs=${BENCH_IDLE_SECONDS:-30}
+  for side in sqlite postgresql; do
+    if [ $side = sqlite ]; then args=(--server "sqlite:$sqlite_shop"); else
+      args=(--server "$server" --database "$database" --user shop); fi
+    echo "== idle station following the shop, $side, $orders orders (${secs} s per phase)"
+    "$bin/follow_idle_bench" "${args[@]}" --year "$year" --order 1 --filter 1 \
+      --seconds "$secs" --change-every 5 | tee "$work/idle-$side-$orders.txt"
+  done
+fi
+
+# The printer list: enumeration of 20 queues against lpstat -p on the same
+# private CUPS server, with the driver-file cache warm and cold.
+if wants printers; then
+  "$here/cups-server.sh" start "$rundir" >/dev/null
+  trap '"$here/cups-server.sh" stop "$rundir" >/dev/null 2>&1 || true; [ $pg_was_running = yes ] || "$here/pg-server.sh" stop "$rundir"' EXIT
+  export CUPS_SERVER=$rundir/cups/run/cups.sock
+  echo "== printer list, 20 queues, warm"
+  "$bin/plistbench" --queues 20 --rounds 15 | tee "$work/printers-warm.txt"
+  echo "== printer list, 20 queues, cold (5 runs)"
+  for i in 1 2 3 4 5; do "$bin/plistbench" --queues 20 --rounds 1 --cold; done | tee "$work/printers-cold.txt"
+fi
+
 {
   echo "PostgreSQL $(psql_q "show server_version" 2>/dev/null) (private server on a unix socket, fsync $(psql_q "show fsync" 2>/dev/null))"
   for name in sqlite postgresql; do
@@ -128,6 +159,10 @@ echo "== PostgreSQL, $orders orders"
   echo "load average after: $(loadavg)"
   sed -n '/(min \/ median \/ max/,$p' "$text.sqlite"
   sed -n '/(min \/ median \/ max/,$p' "$text.pg"
+  for f in "$work"/idle-sqlite-$orders.txt "$work"/idle-postgresql-$orders.txt \
+           "$work"/printers-warm.txt "$work"/printers-cold.txt; do
+    [ -f "$f" ] && { echo; echo "$(basename "$f" .txt):"; cat "$f"; }
+  done
 } >>"$text"
 rm -f "$text.sqlite" "$text.pg"
 echo "== figures in $text and $results (make bench-docs copies them into docs/performance.md)"
