@@ -17,8 +17,19 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: labelpreview OUTDIR [DPI]\n");
+    static const char usage[] = "usage: labelpreview OUTDIR [DPI]\n"
+                                "Renders every number label model and the cover label as PNG into OUTDIR.\n";
+    if (args.size() == 2 && (args.at(1) == QLatin1String("--help") || args.at(1) == QLatin1String("-h"))) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (args.size() == 2 && args.at(1) == QLatin1String("--version")) {
+        std::printf("labelpreview %s\n", SHOP_VERSION);
+        return 0;
+    }
+    // An option is never taken for the folder to write into.
+    if (args.size() < 2 || args.size() > 3 || args.at(1).startsWith(u'-')) {
+        std::fputs(usage, stderr);
         return 2;
     }
     shop::installShopFonts();

@@ -43,8 +43,10 @@ void report(const char *what, const Timing &t, const QString &extra = {})
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(SHOP_VERSION));
     QCommandLineParser parser;
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption serverOpt(QStringLiteral("server"), QStringLiteral("Server line."), QStringLiteral("line"));
     const QCommandLineOption databaseOpt(QStringLiteral("database"), QStringLiteral("Database."), QStringLiteral("name"),
                                          QStringLiteral("TeyraDryCleaningSystem"));

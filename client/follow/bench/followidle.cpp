@@ -82,9 +82,11 @@ void report(const char *name, const Phase &p, int seconds)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(SHOP_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The cost of following the shop while the station is idle."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOptions({
         {QStringLiteral("server"), QStringLiteral("Server line as in win.ini."), QStringLiteral("line")},
         {QStringLiteral("database"), QStringLiteral("Database (PostgreSQL)."), QStringLiteral("name")},

@@ -59,7 +59,13 @@ int main(int argc, char **argv)
             keep = true;
         else if (args[i] == QLatin1String("--cold"))
             cold = true;
-        else {
+        else if (args[i] == QLatin1String("--help") || args[i] == QLatin1String("-h")) {
+            out << "usage: plistbench [--queues N] [--rounds R] [--keep] [--cold]\n";
+            return 0;
+        } else if (args[i] == QLatin1String("--version")) {
+            out << "plistbench " SHOP_VERSION "\n";
+            return 0;
+        } else {
             err << "usage: plistbench [--queues N] [--rounds R] [--keep] [--cold]\n";
             return 2;
         }
