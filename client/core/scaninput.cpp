@@ -80,20 +80,16 @@ bool isScanTerminatorKey(int qtKey)
 
 QString canonicalKey(const QString &text)
 {
-    qsizetype i = 0;
-    const bool negative = text.startsWith(u'-');
-    if (negative || text.startsWith(u'+'))
-        i = 1;
-    if (i >= text.size())
+    if (text.isEmpty())
         return text;
-    for (qsizetype j = i; j < text.size(); ++j) {
-        if (text.at(j) < u'0' || text.at(j) > u'9')
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
             return text;
     }
+    qsizetype i = 0;
     while (i < text.size() - 1 && text.at(i) == u'0')
         ++i;
-    const QString digits = text.mid(i);
-    return negative && digits != QLatin1String("0") ? u'-' + digits : digits;
+    return text.mid(i);
 }
 
 } // namespace station

@@ -15,9 +15,9 @@ QString normalizeDigits(const QString &text);
 /// CR or LF). This maps the keys back and strips the wrapping and blanks.
 QString normalizeScan(const QString &text);
 
-/// A whole number written as the database writes keys: no plus sign, no
-/// leading zeros ("000123" and "+123" are the key 123). Anything else is
-/// returned unchanged. Labels printed with padding find their garment in the
+/// A label of digits as the database writes keys: no leading zeros
+/// ("000123" is the key 123). Anything else, a sign included, is returned
+/// unchanged. Labels printed with padding find their garment in the
 /// database, so the garment on screen must be recognised the same way.
 QString canonicalKey(const QString &text);
 

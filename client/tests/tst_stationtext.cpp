@@ -73,10 +73,10 @@ void TestStationText::canonicalKeys_data()
     QTest::addColumn<QString>("key");
     QTest::newRow("plain") << "501" << "501";
     QTest::newRow("leading zeros") << "000501" << "501";
-    QTest::newRow("plus sign") << "+0501" << "501";
     QTest::newRow("zero") << "0000" << "0";
-    QTest::newRow("minus zero") << "-000" << "0";
-    QTest::newRow("negative") << "-0042" << "-42";
+    // No printed label carries a sign: such a text marks nothing.
+    QTest::newRow("plus sign kept") << "+0501" << "+0501";
+    QTest::newRow("minus sign kept") << "-0042" << "-0042";
     QTest::newRow("beyond 64 bits") << "0123456789012345678901234567890" << "123456789012345678901234567890";
     QTest::newRow("sign alone") << "-" << "-";
     QTest::newRow("letters kept") << "00AB" << "00AB";
