@@ -1,6 +1,7 @@
 #include "db/shoprows.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QSqlField>
 #include <algorithm>
 #include <numeric>
@@ -133,7 +134,9 @@ QString valueText(const QVariant &value)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Double:
     case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 15);
+        // The shortest text that reads back as the same number, never with an
+        // exponent: a total of 16 digits must reach the notice as digits.
+        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
     case QMetaType::QDateTime:
         return value.toDateTime().toString(Qt::ISODate);
     case QMetaType::QByteArray:

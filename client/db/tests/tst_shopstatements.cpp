@@ -38,6 +38,7 @@ private slots:
     void orderNumberForLabel();
     void orderTotal_data();
     void orderTotal();
+    void wideTotalIsDigits();
     void statusUpdatesTouchOneRow();
     void statusLogAppendsByOrdinal();
     void noticeRequestsQueueAndWithdraw();
@@ -362,6 +363,20 @@ void ShopStatementsTest::orderTotal()
     const auto value = st::selectOrderTotal(db(), m_year + u'-' + number);
     QVERIFY(value.has_value());
     QCOMPARE(*value, total);
+}
+
+// A total stored as a binary fraction (SQLite keeps a non-whole NUMERIC as
+// REAL) must come back as the digits it holds: rounded to 15 significant
+// digits it read 123456789012346, another amount than the customer owes.
+void ShopStatementsTest::wideTotalIsDigits()
+{
+    const QString order = m_year + QStringLiteral("-1");
+    const auto set = db().execute(QStringLiteral("Update FTR.FactorSell set FactorSum = ? where FactorID = ?"),
+                                  {123456789012345.5, order});
+    QVERIFY2(set.ok, qPrintable(set.error));
+    const auto value = st::selectOrderTotal(db(), order);
+    QVERIFY(value.has_value());
+    QCOMPARE(*value, QStringLiteral("123456789012345.5"));
 }
 
 void ShopStatementsTest::statusUpdatesTouchOneRow()
