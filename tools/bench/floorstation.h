@@ -27,7 +27,8 @@ public:
     /// The last failure ("" when none): a run with one is no measurement.
     QString error() const { return m_error; }
 
-    /// S1 (date empty) or S2; limit > 0 reads only the first rows.
+    /// The order numbers by status, or by status and date when date is
+    /// given; limit > 0 reads only the first rows.
     std::vector<std::string> orderNumbers(const QString &tag, const QString &date = {}, size_t limit = 0);
     /// The order header, its garment rows and each row's services.
     bool loadFactor(const QString &number);
