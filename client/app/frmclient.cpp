@@ -57,6 +57,7 @@ constexpr ColorValue kRowFace = 8421504;        // RGB 128, 128, 128
 constexpr ColorValue kShowFace = 6900994;       // RGB 2, 77, 105
 constexpr ColorValue kShowDateBorder = 5126402; // RGB 2, 57, 78
 constexpr ColorValue kFilterFace = 6907394;     // RGB 2, 102, 105
+constexpr int kNumberBoxLength = 64;
 constexpr ColorValue kExitFace = 192, kExitDown = 128;
 constexpr ColorValue kPrintFace = 49152, kPrintDown = 32768, kPrintDisabled = 14737632;
 constexpr ColorValue kErrorBack = shop::rgbValue(150, 20, 20);
@@ -261,6 +262,10 @@ void frmClient::buildMenu()
     txtFactorID = makeBox(picMenu, rightAligned);
     txtFactorID->setObjectName(QStringLiteral("txtFactorID"));
     txtFactorID->setLayoutDirection(Qt::LeftToRight);
+    // No order number or garment label comes near this length, and a line
+    // edit lays out its whole text again on every key: a jammed scanner or a
+    // held key would otherwise freeze the counter for seconds.
+    txtFactorID->setMaxLength(kNumberBoxLength);
 
     btnShow = makeButton(picMenu, showLook(kShowFace), texts::kShowCaption);
     btnShow->setObjectName(QStringLiteral("btnShow"));

@@ -624,6 +624,18 @@ void TestStationWindow::scans()
     QCOMPARE(w->txtFactorID->selectedText(), QStringLiteral("99999"));
     QCOMPARE(printed.size(), 2);
 
+    // A jammed scanner: thousands of keys before its Return. The box keeps a
+    // bounded text (a line edit that grew with them took seconds per key),
+    // nothing is marked, and the next scan works.
+    w->txtFactorID->setFocus();
+    w->txtFactorID->clear();
+    typeText(w->txtFactorID, QString(5000, u'7'));
+    QTest::keyClick(w->txtFactorID, Qt::Key_Return);
+    QVERIFY2(w->txtFactorID->text().size() <= 64, qPrintable(QString::number(w->txtFactorID->text().size())));
+    QVERIFY(w->txtFactorID->text().size() >= 20);   // still room for any key
+    QCOMPARE(printed.size(), 2);
+    QCOMPARE(countLine(*w)->text(), QStringLiteral(u"2 از 2 آماده مي باشد. "));
+
     // Last year's garment moves the year box.
     const QString lastYear = modCalendar::ToSolarDate(shopdb::testing::demoToday().addYears(-1)).mid(2, 2);
     showNumber(*w, keyOf(lastYear + QStringLiteral("-100"), 1));
