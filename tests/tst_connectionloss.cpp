@@ -257,7 +257,7 @@ void TestConnectionLoss::twoStationsOneOrder()
 {
     QFETCH(bool, postgres);
     if (postgres)
-        SHOP_REQUIRE_POSTGRES();
+        TESTSUPPORT_REQUIRE_POSTGRES();
     const auto backend = postgres ? shopdb::Backend::PostgreSql : shopdb::Backend::Sqlite;
     QString error;
     auto rig = StationRig::create(backend, &error, m_names);

@@ -117,7 +117,7 @@ void TestHostileInput::initTestCase()
     shop::installShopFonts();
     shop::twips::setDpiOverride(96);
     if (pg())
-        SHOP_REQUIRE_POSTGRES();
+        TESTSUPPORT_REQUIRE_POSTGRES();
     QString error;
     m_rig = StationRig::create(m_backend, &error, m_names);
     QVERIFY2(m_rig, qPrintable(error));

@@ -83,7 +83,7 @@ private:
 /// Makes a Counter for the data row's backend, or skips/fails the row.
 #define STATION_COUNTER(var, kind, now)                                                                  \
     if (stationtest::backendNamed(kind) == shopdb::Backend::PostgreSql)                                 \
-        SHOP_REQUIRE_POSTGRES();                                                                         \
+        TESTSUPPORT_REQUIRE_POSTGRES();                                                                         \
     QString var##Error;                                                                                  \
     auto var = stationtest::Counter::create(kind, &var##Error, now);                                     \
     QVERIFY2(var, qPrintable(var##Error))

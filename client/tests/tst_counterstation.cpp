@@ -558,7 +558,7 @@ void TestCounterStation::wideKeyScan()
 {
     QFETCH(QString, backend);
     if (stationtest::backendNamed(backend) == shopdb::Backend::PostgreSql)
-        SHOP_REQUIRE_POSTGRES();
+        TESTSUPPORT_REQUIRE_POSTGRES();
     QString error;
     auto c = Counter::create(backend, &error, stationtest::demoNow(), true);
     QVERIFY2(c, qPrintable(error));

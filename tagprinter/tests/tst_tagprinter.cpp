@@ -336,7 +336,7 @@ private slots:
     void printsFromPostgreSql()
     {
         QFETCH(bool, foreignNames);
-        SHOP_REQUIRE_POSTGRES();
+        TESTSUPPORT_REQUIRE_POSTGRES();
         LABELS_REQUIRE_QUEUE(*m_queue);
         QString error;
         shopdb::testing::ShopOptions options;

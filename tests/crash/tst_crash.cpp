@@ -261,7 +261,7 @@ void CrashTest::postgresBackendTerminated_data()
 
 void CrashTest::postgresBackendTerminated()
 {
-    SHOP_REQUIRE_POSTGRES();
+    TESTSUPPORT_REQUIRE_POSTGRES();
     QFETCH(int, action);
     QFETCH(QString, lockedTable);
     const Action act = actions().at(action);

@@ -33,7 +33,7 @@ void TestTwoStations::markShowsOnTheIdleStation()
 {
     QFETCH(bool, postgres);
     if (postgres)
-        SHOP_REQUIRE_POSTGRES();
+        TESTSUPPORT_REQUIRE_POSTGRES();
     QString error;
     auto rig = StationRig::create(postgres ? shopdb::Backend::PostgreSql : shopdb::Backend::Sqlite, &error);
     QVERIFY2(rig, qPrintable(error));

@@ -17,23 +17,6 @@ QDate demoToday()
     return QDate(2026, 12, 12);
 }
 
-bool postgresConfigured()
-{
-    return !qEnvironmentVariableIsEmpty("SHOP_PG_HOST");
-}
-
-bool postgresRequired()
-{
-    return qEnvironmentVariable("SHOP_REQUIRE_PG") == QLatin1String("1");
-}
-
-QString postgresMissingMessage()
-{
-    return QStringLiteral("No PostgreSQL server for the tests: SHOP_PG_HOST is not set. Start one with "
-                          "scripts/pg-server.sh start RUNDIR and set SHOP_PG_HOST=RUNDIR/pgsock "
-                          "SHOP_PG_PORT=55432 SHOP_PG_USER=shop.");
-}
-
 static QAtomicInt shopCounter;
 
 QString describe(Backend backend, Names names)
@@ -77,8 +60,8 @@ std::unique_ptr<TestShop> createShop(const ShopOptions &options, QString *error)
         ini.server = QStringLiteral("sqlite:") + shop->m_dir->filePath(QStringLiteral("shop"));
         ini.database = QStringLiteral("TeyraDryCleaningSystem");
     } else if (backend == Backend::PostgreSql) {
-        if (!postgresConfigured()) {
-            err = postgresMissingMessage();
+        if (const auto server = testsupport::sharedPostgres(); !server.found) {
+            err = server.message;
             return nullptr;
         }
         const QString host = qEnvironmentVariable("SHOP_PG_HOST");

@@ -1,6 +1,7 @@
 #pragma once
 #include "db/shopconnection.h"
 #include "db/testing/shopbuilder.h"
+#include "support/sharedservers.h"
 
 #include <QDate>
 #include <QMap>
@@ -106,13 +107,6 @@ struct ShopKind {
 };
 QList<ShopKind> allShopKinds();
 
-/// True when SHOP_PG_HOST names a PostgreSQL server for the tests.
-bool postgresConfigured();
-/// True when SHOP_REQUIRE_PG=1: tests must fail, not skip, without a server.
-bool postgresRequired();
-/// Says which variables are missing and how to start the private server.
-QString postgresMissingMessage();
-
 /// "<row count>:<sha1 of the rows>" for every table of the shop (not the
 /// views), keyed by the schema-qualified name. Row order does not matter.
 QMap<QString, QByteArray> tableChecksums(ShopConnection &db, Names names = Names::Own);
@@ -120,14 +114,3 @@ QMap<QString, QByteArray> tableChecksums(ShopConnection &db, Names names = Names
 QStringList changedTables(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after);
 
 } // namespace shopdb::testing
-
-/// In a test function or initTestCase: skip when no PostgreSQL server is
-/// configured, or fail when SHOP_REQUIRE_PG=1.
-#define SHOP_REQUIRE_POSTGRES()                                                                       \
-    do {                                                                                              \
-        if (!shopdb::testing::postgresConfigured()) {                                                 \
-            if (shopdb::testing::postgresRequired())                                                  \
-                QFAIL(qPrintable(shopdb::testing::postgresMissingMessage()));                         \
-            QSKIP(qPrintable(shopdb::testing::postgresMissingMessage()));                             \
-        }                                                                                             \
-    } while (false)

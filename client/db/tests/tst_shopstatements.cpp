@@ -109,7 +109,7 @@ private:
 void ShopStatementsTest::initTestCase()
 {
     if (m_backend == Backend::PostgreSql)
-        SHOP_REQUIRE_POSTGRES();
+        TESTSUPPORT_REQUIRE_POSTGRES();
     m_year = today().mid(2, 2);
     m_lastYear = modCalendar::ToSolarDate(testing::demoToday().addYears(-1)).mid(2, 2);
     qInfo("%s, demo accounting year %s", qPrintable(testing::describe(m_backend, m_names)), qPrintable(m_year));

@@ -109,7 +109,7 @@ void bothBackends()
 #define TWO_STATIONS(var)                                                                                \
     QFETCH(QString, kind);                                                                               \
     if (stationtest::backendNamed(kind) == shopdb::Backend::PostgreSql)                                 \
-        SHOP_REQUIRE_POSTGRES();                                                                         \
+        TESTSUPPORT_REQUIRE_POSTGRES();                                                                         \
     TwoStations var;                                                                                     \
     {                                                                                                    \
         QString makeError;                                                                               \
@@ -441,7 +441,7 @@ void ShopFollowerTest::withoutAProbeTheOrderIsReadOnASlowerPeriod()
 // look, and follows again once the station has its connection back.
 void ShopFollowerTest::aFailedLookRestsThenResumes()
 {
-    SHOP_REQUIRE_POSTGRES();
+    TESTSUPPORT_REQUIRE_POSTGRES();
     TwoStations s;
     QString error;
     QVERIFY2(s.make(QStringLiteral("postgres"), &error), qPrintable(error));

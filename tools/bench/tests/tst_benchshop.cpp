@@ -42,9 +42,9 @@ void tst_BenchShop::backends()
 
 std::unique_ptr<TestShop> tst_BenchShop::shop(Backend backend)
 {
-    if (backend == Backend::PostgreSql && !postgresConfigured()) {
-        if (postgresRequired())
-            qFatal("%s", qPrintable(postgresMissingMessage()));
+    if (const auto server = testsupport::sharedPostgres(); backend == Backend::PostgreSql && !server.found) {
+        if (server.required)
+            qFatal("%s", qPrintable(server.message));
         return nullptr;
     }
     QString error;

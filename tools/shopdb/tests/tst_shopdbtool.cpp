@@ -197,7 +197,7 @@ void ShopDbToolTest::demoShopOnEveryLayout()
         args << QStringLiteral("--foreign-names");
     WinIni ini;
     if (backend == int(Backend::PostgreSql)) {
-        SHOP_REQUIRE_POSTGRES();
+        TESTSUPPORT_REQUIRE_POSTGRES();
         ini.server = QStringLiteral("postgresql://") + qEnvironmentVariable("SHOP_PG_HOST") + u':'
                      + qEnvironmentVariable("SHOP_PG_PORT", QStringLiteral("5432"));
         ini.database = QStringLiteral("shoptool_%1_layout%2").arg(QCoreApplication::applicationPid()).arg(names);
@@ -261,7 +261,7 @@ void ShopDbToolTest::generatedShop()
 
 void ShopDbToolTest::postgresDemoShop()
 {
-    SHOP_REQUIRE_POSTGRES();
+    TESTSUPPORT_REQUIRE_POSTGRES();
     const QString server = QStringLiteral("postgresql://") + qEnvironmentVariable("SHOP_PG_HOST") + u':'
                            + qEnvironmentVariable("SHOP_PG_PORT", QStringLiteral("5432"));
     const QString database = QStringLiteral("shoptool_%1").arg(QCoreApplication::applicationPid());
