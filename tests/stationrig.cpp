@@ -159,10 +159,10 @@ void showNumber(station::frmClient &w, const QString &number)
         if (!QTest::qWaitForWindowActive(&w))
             qWarning("the station window did not become active");
     }
-    w.txtFactorID->setFocus();
-    w.txtFactorID->selectAll();
-    typeText(w.txtFactorID, number);
-    QTest::keyClick(w.txtFactorID, Qt::Key_Return);
+    numberBox(w)->setFocus();
+    numberBox(w)->selectAll();
+    typeText(numberBox(w), number);
+    QTest::keyClick(numberBox(w), Qt::Key_Return);
 }
 
 void click(QWidget *w)

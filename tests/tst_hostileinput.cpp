@@ -157,7 +157,7 @@ void TestHostileInput::stationWorks()
     QVERIFY2(m_rig->restoreGarments(&error), qPrintable(error));
     QVERIFY(m_w->isVisible());
     barcodeBox(*m_w)->setChecked(false);
-    m_w->txtAccountingYear->setText(demoYear());
+    accountingYearBox(*m_w)->setText(demoYear());
     errorLine(*m_w)->hide();
     showNumber(*m_w, QStringLiteral("1"));
     QVERIFY2(m_w->station()->orderShown(), "order 1 loads");
@@ -184,11 +184,11 @@ void TestHostileInput::orderBox()
 {
     QFETCH(QString, input);
     const auto before = sums();
-    m_w->txtFactorID->setFocus();
-    m_w->txtFactorID->selectAll();
-    m_w->txtFactorID->insert(input);   // as a paste puts it there
-    const QString boxed = m_w->txtFactorID->text();
-    QTest::keyClick(m_w->txtFactorID, Qt::Key_Return);
+    numberBox(*m_w)->setFocus();
+    numberBox(*m_w)->selectAll();
+    numberBox(*m_w)->insert(input);   // as a paste puts it there
+    const QString boxed = numberBox(*m_w)->text();
+    QTest::keyClick(numberBox(*m_w), Qt::Key_Return);
 
     QCOMPARE(changedTables(before, sums()), QStringList());
     const bool shown = m_w->station()->orderShown();
@@ -200,7 +200,7 @@ void TestHostileInput::orderBox()
         QCOMPARE(m_w->garmentModel()->rowCount(), m_w->station()->garmentCount());
     else
         QCOMPARE(m_w->garmentModel()->rowCount(), 0);
-    QCOMPARE(m_w->txtFactorID->selectedText(), m_w->txtFactorID->text());
+    QCOMPARE(numberBox(*m_w)->selectedText(), numberBox(*m_w)->text());
     // PostgreSQL cannot hold NUL: that lookup is refused and says so.
     QCOMPARE(errorLine(*m_w)->isVisible(), pg() && boxed.contains(QChar(0)));
     stationWorks();
@@ -212,10 +212,10 @@ void TestHostileInput::yearBox()
 {
     QFETCH(QString, input);
     const auto before = sums();
-    m_w->txtAccountingYear->setFocus();
-    m_w->txtAccountingYear->selectAll();
-    m_w->txtAccountingYear->insert(input);
-    const QString year = m_w->txtAccountingYear->text();
+    accountingYearBox(*m_w)->setFocus();
+    accountingYearBox(*m_w)->selectAll();
+    accountingYearBox(*m_w)->insert(input);
+    const QString year = accountingYearBox(*m_w)->text();
     QVERIFY(year.size() <= 2);
     QCOMPARE(m_w->station()->year(), year);
     showNumber(*m_w, QStringLiteral("1"));
@@ -236,26 +236,26 @@ void TestHostileInput::dateBox()
     QFETCH(QString, input);
     const auto before = sums();
     QTest::keyClick(m_w.get(), Qt::Key_F2);
-    QTRY_COMPARE(QApplication::focusWidget(), m_w->txtDates);
-    m_w->txtDates->selectAll();
-    typeText(m_w->txtDates, input);
-    QTest::keyClick(m_w->txtDates, Qt::Key_Return);
-    const QString shown = m_w->txtDates->displayText();
+    QTRY_COMPARE(QApplication::focusWidget(), datesBox(*m_w));
+    datesBox(*m_w)->selectAll();
+    typeText(datesBox(*m_w), input);
+    QTest::keyClick(datesBox(*m_w), Qt::Key_Return);
+    const QString shown = datesBox(*m_w)->displayText();
     const bool whole = modCalendar::parseSolarDate(shown).has_value();
     if (!whole)
         QVERIFY2(m_w->filterModel()->stringList().isEmpty(), qPrintable(shown));
     for (const auto key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown}) {
-        const QString was = m_w->txtDates->displayText();
-        QTest::keyClick(m_w->txtDates, key);
-        const QString now = m_w->txtDates->displayText();
+        const QString was = datesBox(*m_w)->displayText();
+        QTest::keyClick(datesBox(*m_w), key);
+        const QString now = datesBox(*m_w)->displayText();
         QVERIFY2(now == was || modCalendar::parseSolarDate(now).has_value(), qPrintable(was + " -> " + now));
     }
     QCOMPARE(changedTables(before, sums()), QStringList());
     QVERIFY(errorLine(*m_w)->isHidden());
 
     // Today's date still lists today's open orders.
-    m_w->txtDates->setText(modCalendar::ToSolarDate(shopdb::testing::demoToday()));
-    QTest::keyClick(m_w->txtDates, Qt::Key_Return);
+    datesBox(*m_w)->setText(modCalendar::ToSolarDate(shopdb::testing::demoToday()));
+    QTest::keyClick(datesBox(*m_w), Qt::Key_Return);
     QVERIFY(m_w->filterModel()->stringList().contains(QStringLiteral("1")));
     stationWorks();
 }
@@ -322,10 +322,10 @@ void TestHostileInput::scan()
 
     // Scanned into an empty box: a terminator alone must not scan what the
     // clerk typed before.
-    m_w->txtFactorID->setFocus();
-    m_w->txtFactorID->clear();
-    typeText(m_w->txtFactorID, input);
-    QTest::keyClick(m_w->txtFactorID, Qt::Key_Return);
+    numberBox(*m_w)->setFocus();
+    numberBox(*m_w)->clear();
+    typeText(numberBox(*m_w), input);
+    QTest::keyClick(numberBox(*m_w), Qt::Key_Return);
 
     // The codes the scan holds: a Return, LF or Tab ends one.
     QSet<int> must, may;
@@ -360,8 +360,8 @@ void TestHostileInput::scan()
     }
     if (may.isEmpty())
         QVERIFY(m_printed.isEmpty());
-    QCOMPARE(m_w->txtFactorID->selectedText(), m_w->txtFactorID->text());
-    QCOMPARE(QApplication::focusWidget(), m_w->txtFactorID);
+    QCOMPARE(numberBox(*m_w)->selectedText(), numberBox(*m_w)->text());
+    QCOMPARE(QApplication::focusWidget(), numberBox(*m_w));
     QVERIFY2(errorLine(*m_w)->isHidden() || input.contains(QChar(0)),
              "a code that is no garment key finds nothing; that is no failure to report");
     stationWorks();

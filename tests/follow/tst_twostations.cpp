@@ -95,13 +95,13 @@ void TestTwoStations::markShowsOnTheIdleStation()
     QVERIFY(statusButton(*a, 1)->Selected());
 
     // A number half typed at b stays as typed while b follows a's next mark.
-    typeText(b->txtFactorID, QStringLiteral("45"));
-    const QString typed = b->txtFactorID->text();
+    typeText(numberBox(*b), QStringLiteral("45"));
+    const QString typed = numberBox(*b)->text();
     QVERIFY(typed.endsWith(QStringLiteral("45")));
     click(statusButton(*a, 1));
     QTRY_VERIFY_WITH_TIMEOUT(!statusButton(*b, 1)->Selected(), 2000);
-    QCOMPARE(b->txtFactorID->text(), typed);
-    QVERIFY(b->txtFactorID->hasFocus());
+    QCOMPARE(numberBox(*b)->text(), typed);
+    QVERIFY(numberBox(*b)->hasFocus());
     QCOMPARE(b->station()->currentFactorNumber(), QStringLiteral("9"));
     QVERIFY(errorLine(*a)->isHidden() && errorLine(*b)->isHidden());
 }
