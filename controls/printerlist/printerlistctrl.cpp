@@ -390,6 +390,8 @@ void PrinterListCtrl::FillList()
             m_list->header()->resizeSection(c, m_columnHidden[size_t(c)] ? 0 : m_columnWidths[size_t(c)]);
     }
 
+    // Every row shows its printer's settings: read the printers together.
+    m_printers->loadAll();
     std::vector<plist::PrinterListModel::Row> rows;
     const int def = m_printers->defaultIndex();
     for (int i = 0; i < m_printers->count(); ++i) {

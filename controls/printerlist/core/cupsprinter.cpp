@@ -29,7 +29,12 @@ CupsPrinter::CupsPrinter(CupsSpooler &spooler, QueueModel model)
 {
 }
 
-int CupsPrinter::getPrinter(PrinterInfo *info)
+int CupsPrinter::ensureDriver()
+{
+    return m_model.driverLoaded ? ERROR_SUCCESS : m_spooler.loadDriver(m_model);
+}
+
+int CupsPrinter::describe(PrinterInfo *info)
 {
     info->printerName = m_model.name;
     info->driverName = m_model.makeAndModel;
@@ -38,14 +43,27 @@ int CupsPrinter::getPrinter(PrinterInfo *info)
     return ERROR_SUCCESS;
 }
 
+int CupsPrinter::getPrinter(PrinterInfo *info)
+{
+    if (const int rc = ensureDriver())
+        return rc;
+    describe(info);
+    info->devMode = blockFromModel(m_model);
+    return ERROR_SUCCESS;
+}
+
 int CupsPrinter::documentProperties(DevMode *out)
 {
+    if (const int rc = ensureDriver())
+        return rc;
     *out = blockFromModel(m_model);
     return ERROR_SUCCESS;
 }
 
 int CupsPrinter::mergeDocumentProperties(DevMode *block)
 {
+    if (const int rc = ensureDriver())
+        return rc;
     return mergeIntoModel(m_model, block);
 }
 
@@ -74,6 +92,8 @@ int CupsPrinter::setPrinter(PrinterInfo *info)
 int CupsPrinter::enumForms(QStringList *names)
 {
     names->clear();
+    if (const int rc = ensureDriver())
+        return rc;
     for (const PpdChoice &c : m_model.pageSize.choices)
         names->append(c.text);
     return ERROR_SUCCESS;

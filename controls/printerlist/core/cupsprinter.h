@@ -15,12 +15,15 @@ public:
     CupsPrinter(CupsSpooler &spooler, QueueModel model);
 
     int getPrinter(PrinterInfo *info) override;
+    int describe(PrinterInfo *info) override;
     int documentProperties(DevMode *out) override;
     int mergeDocumentProperties(DevMode *block) override;
     int setPrinter(PrinterInfo *info) override;
     int enumForms(QStringList *names) override;
 
 private:
+    int ensureDriver();
+
     CupsSpooler &m_spooler;
     QueueModel m_model;
 };

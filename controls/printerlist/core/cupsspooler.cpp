@@ -5,6 +5,7 @@
 #include "cupsspooler.h"
 
 #include "cupsprinter.h"
+#include "drivercache.h"
 #include "queuemodel.h"
 #include "queuereader.h"
 #include "queuewriter.h"
@@ -51,15 +52,21 @@ http_t *CupsSpooler::connection(int *error)
 int CupsSpooler::enumPrinters(QList<PrinterEntry> *entries)
 {
     entries->clear();
+    enumerationFinished();
     int error = ERROR_SUCCESS;
     http_t *http = connection(&error);
     if (!http)
         return error;
-    static const char *const wanted[] = {"printer-name", "printer-type", "printer-is-shared",
-                                         "printer-state", "printer-uri-supported"};
+    // The one answer carries everything of a queue but its driver file, so
+    // opening the listed queues costs no further request.
+    int queueCount = 0;
+    const char *const *queueAttributes = queueAttributeNames(&queueCount);
+    QList<const char *> wanted{"printer-type", "printer-is-shared", "printer-state", "printer-uri-supported"};
+    for (int i = 0; i < queueCount; ++i)
+        wanted.append(queueAttributes[i]);
     ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  int(std::size(wanted)), nullptr, wanted);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(wanted.size()),
+                  nullptr, wanted.constData());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     ipp_t *response = cupsDoRequest(http, request, "/");
     const int status = cupsLastError();
@@ -74,14 +81,18 @@ int CupsSpooler::enumPrinters(QList<PrinterEntry> *entries)
     }
     const QString defaultName = defaultPrinterName();
     PrinterEntry entry;
+    QueueModel model;
     bool inPrinter = false;
     auto finish = [&] {
-        if (inPrinter && !entry.name.isEmpty()) {
+        if (inPrinter && !model.name.isEmpty()) {
+            entry.name = model.name;
             if (entry.name == defaultName)
                 entry.attributes |= PRINTER_ATTRIBUTE_DEFAULT;
             entries->append(entry);
+            m_listed.insert(model.name, model);
         }
         entry = PrinterEntry();
+        model = QueueModel();
         inPrinter = false;
     };
     for (ipp_attribute_t *a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
@@ -93,9 +104,8 @@ int CupsSpooler::enumPrinters(QList<PrinterEntry> *entries)
         if (ippGetGroupTag(a) != IPP_TAG_PRINTER)
             continue;
         inPrinter = true;
-        if (!qstrcmp(name, "printer-name")) {
-            entry.name = QString::fromUtf8(ippGetString(a, 0, nullptr));
-        } else if (!qstrcmp(name, "printer-type")) {
+        applyQueueAttribute(a, model);
+        if (!qstrcmp(name, "printer-type")) {
             const int type = ippGetInteger(a, 0);
             entry.attributes |= (type & CUPS_PRINTER_REMOTE) ? PRINTER_ATTRIBUTE_NETWORK : PRINTER_ATTRIBUTE_LOCAL;
         } else if (!qstrcmp(name, "printer-is-shared")) {
@@ -121,23 +131,44 @@ int CupsSpooler::enumPrinters(QList<PrinterEntry> *entries)
         if (!(e.attributes & PRINTER_ATTRIBUTE_NETWORK))
             e.serverName.clear();
     }
-    QStringList names;
-    for (const PrinterEntry &e : *entries)
-        names << e.name;
-    prefetchDrivers(names);
+    checkDriverFiles(http);
     return ERROR_SUCCESS;
 }
 
-void CupsSpooler::prefetchDrivers(const QStringList &names)
+void CupsSpooler::checkDriverFiles(http_t *http)
 {
-    // The list opens every printer right after enumerating. The server
-    // sends driver files slowly but serves several connections at once, so
-    // a few parallel readers take one snapshot of every queue, which the
-    // opens of this enumeration then use instead of asking again.
+    // A queue whose driver file the server will not hand out is left out
+    // of the list, as its open fails. Options still current in the cache
+    // need no look; the others are asked for the file's presence only.
+    for (auto it = m_listed.begin(); it != m_listed.end(); ++it) {
+        if (driverFromCache(*it)) {
+            it->driverLoaded = true;
+            continue;
+        }
+        if (const int rc = checkDriverFile(http, *it))
+            m_unreadable.insert(it.key(), rc);
+    }
+}
+
+void CupsSpooler::prefetch(const QStringList &names)
+{
+    // A list that shows its rows wants every queue's driver options at
+    // once. The server sends driver files slowly but serves several
+    // connections at once, so a few parallel readers take one snapshot of
+    // the queues, which the opens that follow use instead of asking again.
     m_snapshot.clear();
+    m_snapshotAge.start();
     const int workers = std::min<int>(4, int(names.size()) / 2);
-    if (workers < 2)
+    if (workers < 2) {
+        int error = ERROR_SUCCESS;
+        http_t *http = connection(&error);
+        for (int i = 0; http && i < names.size(); ++i) {
+            QueueModel model;
+            if (readQueueOn(http, names.at(i), &model) == ERROR_SUCCESS)
+                m_snapshot.insert(names.at(i), std::move(model));
+        }
         return;
+    }
     const QByteArray server = cupsServer();
     const QByteArray user = cupsUser();
     std::vector<QueueModel> models(size_t(names.size()));
@@ -165,17 +196,18 @@ void CupsSpooler::prefetchDrivers(const QStringList &names)
         if (results[size_t(i)] == ERROR_SUCCESS)
             m_snapshot.insert(names.at(i), std::move(models[size_t(i)]));
     }
-    m_snapshotAge.start();
 }
 
 void CupsSpooler::enumerationFinished()
 {
     m_snapshot.clear();
+    m_listed.clear();
+    m_unreadable.clear();
 }
 
 int CupsSpooler::readQueue(const QString &name, QueueModel *model)
 {
-    // A safety net: a snapshot is for the enumeration that took it only.
+    // A safety net: a snapshot is for the reads that asked for it only.
     if (!m_snapshot.isEmpty() && m_snapshotAge.hasExpired(5000))
         m_snapshot.clear();
     if (const auto it = m_snapshot.constFind(name); it != m_snapshot.constEnd()) {
@@ -187,6 +219,15 @@ int CupsSpooler::readQueue(const QString &name, QueueModel *model)
     if (!http)
         return error;
     return readQueueOn(http, name, model);
+}
+
+int CupsSpooler::loadDriver(QueueModel &model)
+{
+    int error = ERROR_SUCCESS;
+    http_t *http = connection(&error);
+    if (!http)
+        return error;
+    return loadDriverOptions(http, model);
 }
 
 int CupsSpooler::writeQueue(const QueueModel &m, const DevMode &block)
@@ -204,8 +245,12 @@ int CupsSpooler::openPrinter(const QString &name, quint32, std::unique_ptr<Spool
     printer->reset();
     if (name.isEmpty())
         return ERROR_INVALID_PRINTER_NAME;
+    if (const auto failed = m_unreadable.constFind(name); failed != m_unreadable.constEnd())
+        return *failed;
     QueueModel model;
-    if (int rc = readQueue(name, &model))
+    if (const auto listed = m_listed.constFind(name); listed != m_listed.constEnd())
+        model = *listed; // its driver options are read when first wanted
+    else if (int rc = readQueue(name, &model))
         return rc;
     *printer = std::make_unique<CupsPrinter>(*this, std::move(model));
     return ERROR_SUCCESS;

@@ -28,19 +28,26 @@ public:
     QString defaultPrinterName() override;
     int setDefaultPrinter(const QString &name) override;
     bool formsSupported() const override { return true; }
+    void prefetch(const QStringList &names) override;
     void enumerationFinished() override;
 
     // Reads a queue's attributes and driver options.
     int readQueue(const QString &name, QueueModel *model);
+    // Reads the driver options of a queue opened without them.
+    int loadDriver(QueueModel &model);
     // Stores the members of `block` named by its dmFields as the queue's defaults.
     int writeQueue(const QueueModel &model, const DevMode &block);
 
 private:
     http_t *connection(int *error);
-    void prefetchDrivers(const QStringList &names);
+    void checkDriverFiles(http_t *http);
 
     http_t *m_http = nullptr;
-    // Queues as read right after the last enumeration, until it is over.
+    // The queues of the enumeration under way as its answer described
+    // them, and those whose driver file the server would not hand out.
+    QHash<QString, QueueModel> m_listed;
+    QHash<QString, int> m_unreadable;
+    // Queues read whole by the last prefetch, until it is used.
     QHash<QString, QueueModel> m_snapshot;
     QElapsedTimer m_snapshotAge;
 };

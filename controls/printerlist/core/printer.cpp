@@ -30,18 +30,53 @@ int openWithFallback(PrintSpooler &spooler, const QString &name, std::unique_ptr
 
 } // namespace
 
-CPrinter::CPrinter(PrintSpooler &spooler, bool formsSupported, const PrinterInfo &info)
+CPrinter::CPrinter(PrintSpooler &spooler, bool formsSupported, const PrinterInfo &info, bool loaded)
     : m_spooler(spooler)
     , m_formsSupported(formsSupported)
     , m_printerName(info.printerName)
     , m_driverName(info.driverName)
     , m_portName(info.portName)
+    , m_loaded(loaded)
 {
     if (info.devMode)
         m_devMode = std::make_unique<DevMode>(*info.devMode);
 }
 
 CPrinter::~CPrinter() = default;
+
+int CPrinter::load(bool prefetched)
+{
+    if (m_loaded || m_loading)
+        return ERROR_SUCCESS;
+    m_loading = true;
+    // The open, the capabilities and the forms each ask the spooler for
+    // the queue: read it once for all three.
+    if (!prefetched)
+        m_spooler.prefetch({m_printerName});
+    std::unique_ptr<SpoolerPrinter> printer;
+    int rc = openWithFallback(m_spooler, m_printerName, &printer);
+    PrinterInfo info;
+    if (rc == ERROR_SUCCESS)
+        rc = printer->getPrinter(&info);
+    if (rc == ERROR_SUCCESS && !info.devMode) {
+        DevMode current;
+        rc = printer->documentProperties(&current);
+        if (rc == ERROR_SUCCESS)
+            info.devMode = current;
+    }
+    printer.reset();
+    if (rc == ERROR_SUCCESS) {
+        m_devMode = std::make_unique<DevMode>(*info.devMode);
+        m_loaded = true; // the loaders below ask the getters
+        LoadCapabilities();
+    }
+    if (!prefetched)
+        m_spooler.enumerationFinished();
+    m_loading = false;
+    if (rc == ERROR_SUCCESS && m_onLoaded)
+        m_onLoaded(*this);
+    return rc;
+}
 
 bool CPrinter::queryCapabilities(DeviceCapabilities *caps) const
 {
@@ -146,6 +181,7 @@ void CPrinter::LoadCapabilities()
 
 const QList<qint16> &CPrinter::binConstants()
 {
+    ensureLoaded();
     if (m_binNames.isEmpty() || m_binConstants.isEmpty())
         loadBins();
     return m_binConstants;
@@ -153,6 +189,7 @@ const QList<qint16> &CPrinter::binConstants()
 
 const QStringList &CPrinter::binNames()
 {
+    ensureLoaded();
     if (m_binNames.isEmpty() || m_binConstants.isEmpty())
         loadBins();
     return m_binNames;
@@ -160,6 +197,7 @@ const QStringList &CPrinter::binNames()
 
 const QList<qint16> &CPrinter::paperConstants()
 {
+    ensureLoaded();
     if (m_paperNames.isEmpty() || m_paperConstants.isEmpty())
         loadPapers();
     return m_paperConstants;
@@ -167,6 +205,7 @@ const QList<qint16> &CPrinter::paperConstants()
 
 const QStringList &CPrinter::paperNames()
 {
+    ensureLoaded();
     if (m_paperNames.isEmpty() || m_paperConstants.isEmpty())
         loadPapers();
     return m_paperNames;
@@ -174,6 +213,7 @@ const QStringList &CPrinter::paperNames()
 
 const QStringList &CPrinter::formNames()
 {
+    ensureLoaded();
     if (m_formsSupported && m_formNames.isEmpty())
         loadForms();
     return m_formNames;
@@ -181,6 +221,7 @@ const QStringList &CPrinter::formNames()
 
 const QList<qint16> &CPrinter::orientationConstants()
 {
+    ensureLoaded();
     if (m_orientationConstants.isEmpty() || m_orientationNames.isEmpty())
         loadOrientations();
     return m_orientationConstants;
@@ -188,6 +229,7 @@ const QList<qint16> &CPrinter::orientationConstants()
 
 const QStringList &CPrinter::orientationNames()
 {
+    ensureLoaded();
     if (m_orientationConstants.isEmpty() || m_orientationNames.isEmpty())
         loadOrientations();
     return m_orientationNames;
@@ -195,36 +237,47 @@ const QStringList &CPrinter::orientationNames()
 
 const QList<std::pair<qint32, qint32>> &CPrinter::resolutions()
 {
+    ensureLoaded();
     if (m_resolutions.isEmpty())
         loadResolutions();
     return m_resolutions;
 }
 
-qint16 CPrinter::dmOrientation() const { return m_devMode ? m_devMode->dmOrientation : qint16(-1); }
-qint16 CPrinter::dmPaperSize() const { return m_devMode ? m_devMode->dmPaperSize : qint16(-1); }
-qint16 CPrinter::dmDefaultSource() const { return m_devMode ? m_devMode->dmDefaultSource : qint16(-1); }
-qint16 CPrinter::dmPrintQuality() const { return m_devMode ? m_devMode->dmPrintQuality : qint16(-1); }
-qint16 CPrinter::dmColor() const { return m_devMode ? m_devMode->dmColor : qint16(-1); }
-qint16 CPrinter::dmDuplex() const { return m_devMode ? m_devMode->dmDuplex : qint16(-1); }
+const DevMode *CPrinter::driverBlock() const
+{
+    ensureLoaded();
+    return m_loaded ? m_devMode.get() : nullptr;
+}
+
+qint16 CPrinter::dmOrientation() const { return devMode() ? devMode()->dmOrientation : qint16(-1); }
+qint16 CPrinter::dmPaperSize() const { return driverBlock() ? driverBlock()->dmPaperSize : qint16(-1); }
+qint16 CPrinter::dmDefaultSource() const { return driverBlock() ? driverBlock()->dmDefaultSource : qint16(-1); }
+qint16 CPrinter::dmPrintQuality() const { return driverBlock() ? driverBlock()->dmPrintQuality : qint16(-1); }
+qint16 CPrinter::dmColor() const { return devMode() ? devMode()->dmColor : qint16(-1); }
+qint16 CPrinter::dmDuplex() const { return driverBlock() ? driverBlock()->dmDuplex : qint16(-1); }
 
 qint32 CPrinter::readCopies()
 {
+    ensureLoaded();
     m_copies = m_devMode ? m_devMode->dmCopies : 0;
     return m_copies;
 }
 
 QString CPrinter::orientationName() const
 {
+    ensureLoaded();
     return nameAt(m_orientationConstants, m_orientationNames, dmOrientation());
 }
 
 QString CPrinter::paperName() const
 {
+    ensureLoaded();
     return nameAt(m_paperConstants, m_paperNames, dmPaperSize());
 }
 
 QString CPrinter::binName() const
 {
+    ensureLoaded();
     return nameAt(m_binConstants, m_binNames, dmDefaultSource());
 }
 
@@ -232,14 +285,14 @@ QString CPrinter::formName() const
 {
     if (!m_formsSupported)
         return QString();
-    if (!m_devMode)
+    if (!driverBlock())
         return kUnableToDetermine;
     return QString::fromUtf8(m_devMode->formName());
 }
 
 QString CPrinter::duplexText() const
 {
-    if (!m_devMode)
+    if (!driverBlock())
         return kUnableToDetermine;
     if (!m_duplexSupported)
         return QStringLiteral("Duplex unavailable");
@@ -263,7 +316,7 @@ QString CPrinter::colorText() const
 
 QString CPrinter::resolutionText()
 {
-    if (!m_devMode)
+    if (!driverBlock())
         return kUnableToDetermine;
     const qint16 quality = m_devMode->dmPrintQuality;
     if (quality < 0) {
@@ -301,9 +354,23 @@ int CPrinter::readPrinterInfo(SpoolerPrinter &printer, PrinterInfo *info)
     return ERROR_SUCCESS;
 }
 
+int CPrinter::loadFor(const char *operation)
+{
+    if (m_loaded)
+        return ERROR_SUCCESS;
+    // A change is checked against the record's lists: lists that could not
+    // be read must fail it, not let it pass as a value not offered.
+    const int rc = load();
+    if (rc != ERROR_SUCCESS)
+        ReportPrinterError(rc, QString::fromLatin1(operation));
+    return rc;
+}
+
 int CPrinter::changeSetting(const char *operation, qint32 required, qint32 mask,
                             const std::function<void(DevMode &)> &write)
 {
+    if (const int rc = loadFor(operation))
+        return rc;
     int result = ERROR_SUCCESS;
     std::unique_ptr<SpoolerPrinter> printer;
     result = openWithFallback(m_spooler, m_printerName, &printer);
@@ -347,6 +414,8 @@ int CPrinter::SetOrientation(qint16 orientation)
 
 int CPrinter::SetPageSize(qint16 paper)
 {
+    if (const int rc = loadFor("CPrinter::SetPageSize"))
+        return rc;
     if (!paperConstants().contains(paper))
         return ERROR_SUCCESS;
     return changeSetting("CPrinter::SetPageSize", DM_PAPERSIZE, DM_PAPERSIZE, [&](DevMode &d) { d.dmPaperSize = paper; });
@@ -354,6 +423,8 @@ int CPrinter::SetPageSize(qint16 paper)
 
 int CPrinter::SetBin(qint16 bin)
 {
+    if (const int rc = loadFor("CPrinter::SetBin"))
+        return rc;
     if (!binConstants().contains(bin))
         return ERROR_SUCCESS;
     return changeSetting("CPrinter::SetBin", DM_DEFAULTSOURCE, DM_DEFAULTSOURCE, [&](DevMode &d) { d.dmDefaultSource = bin; });
@@ -361,6 +432,8 @@ int CPrinter::SetBin(qint16 bin)
 
 int CPrinter::SetPrinterForm(const QString &formName)
 {
+    if (const int rc = loadFor("CPrinter::SetPrinterForm"))
+        return rc;
     if (!formNames().contains(formName))
         return ERROR_SUCCESS;
     const QByteArray name = formName.toUtf8();
@@ -411,6 +484,12 @@ int CPrinter::SetMaxCopies(qint16 copies)
 
 void CPrinter::GetDevMode()
 {
+    if (!m_loaded) {
+        // The first read is the current settings, as asked.
+        if (const int rc = load())
+            ReportPrinterError(rc, QStringLiteral("CPrinter::GetDevMode"));
+        return;
+    }
     std::unique_ptr<SpoolerPrinter> printer;
     int rc = openWithFallback(m_spooler, m_printerName, &printer);
     if (rc == ERROR_SUCCESS) {

@@ -16,10 +16,17 @@ namespace plist {
 // One printer of the list: its names, a copy of its current settings and
 // what its driver offers. Owned by the PrinterCollection; index-stable for
 // the life of the control.
+//
+// Made from what listing gives (`loaded` false: names, and a block with
+// what the spooler knows without the driver), a record reads its settings
+// and capabilities the first time any of them is asked for: listing
+// printers then costs no driver file. Until that read succeeds, what
+// needs the driver is undetermined (never made up), and each question
+// tries again; GetDevMode() and the changes report its failure.
 class CPrinter
 {
 public:
-    CPrinter(PrintSpooler &spooler, bool formsSupported, const PrinterInfo &info);
+    CPrinter(PrintSpooler &spooler, bool formsSupported, const PrinterInfo &info, bool loaded = true);
     virtual ~CPrinter();
 
     CPrinter(const CPrinter &) = delete;
@@ -28,8 +35,13 @@ public:
     const QString &printerName() const { return m_printerName; }
     const QString &driverName() const { return m_driverName; }
     const QString &portName() const { return m_portName; }
-    // The record's settings block; null when a later read failed to get one.
-    const DevMode *devMode() const { return m_devMode.get(); }
+    // The record's settings block; null when a read failed to get one.
+    // Before the first read, only what listing gave is in it.
+    const DevMode *devMode() const
+    {
+        ensureLoaded();
+        return m_devMode.get();
+    }
 
     // Capability lists, loaded again when found empty.
     const QList<qint16> &binConstants();
@@ -40,7 +52,11 @@ public:
     const QList<qint16> &orientationConstants();
     const QStringList &orientationNames();
     const QList<std::pair<qint32, qint32>> &resolutions();
-    bool duplexSupported() const { return m_duplexSupported; }
+    bool duplexSupported() const
+    {
+        ensureLoaded();
+        return m_duplexSupported;
+    }
 
     // Raw current values, -1 without a settings block.
     qint16 dmOrientation() const;
@@ -88,9 +104,28 @@ public:
     // Fills the capability lists from the driver.
     void LoadCapabilities();
 
+    // Reads the settings and capabilities of a record made from what
+    // listing gave; `prefetched`: the spooler was already asked to read it.
+    // 0 or the system error code of the failed step.
+    int load(bool prefetched = false);
+    bool isLoaded() const { return m_loaded; }
+    // Called once, when the first read succeeds.
+    void setOnLoaded(std::function<void(const CPrinter &)> callback) { m_onLoaded = std::move(callback); }
+
     static constexpr int DriverUnsupported = -99;
 
 private:
+    // The record is created once, never as a const object: reading on
+    // demand from const getters changes what they would have read anyway.
+    void ensureLoaded() const
+    {
+        if (!m_loaded)
+            const_cast<CPrinter *>(this)->load();
+    }
+    // Reads a record not read yet before a change; a failure is the change's.
+    int loadFor(const char *operation);
+    // The settings block once the driver was read, else null.
+    const DevMode *driverBlock() const;
     int changeSetting(const char *operation, qint32 required, qint32 mask,
                       const std::function<void(DevMode &)> &write);
     int readPrinterInfo(SpoolerPrinter &printer, PrinterInfo *info);
@@ -123,6 +158,9 @@ private:
     qint32 m_dpiY = 0;
     qint32 m_copies = 0;
     QString m_errorText;
+    bool m_loaded = true;
+    bool m_loading = false;
+    std::function<void(const CPrinter &)> m_onLoaded;
 };
 
 } // namespace plist

@@ -40,9 +40,10 @@ PrinterCollection::PrinterCollection(std::unique_ptr<PrintSpooler> spooler)
 PrinterCollection::~PrinterCollection()
 {
     if (m_writeLog) {
+        QString text = logText();
         for (const auto &printer : m_printers)
-            m_logText += QStringLiteral("\r\n") + printer->errorText();
-        writeLogFile();
+            text += QStringLiteral("\r\n") + printer->errorText();
+        writeLogFile(text);
     }
     m_printers.clear();
 }
@@ -114,34 +115,69 @@ void PrinterCollection::AddPrinter(const QString &name, const QString &defaultNa
         logError(QStringLiteral("OpenPrinter"), name, QStringLiteral("Error text"), rc);
         return;
     }
+    // What listing gave: the driver's settings and capabilities are read
+    // when first asked for.
     PrinterInfo info;
-    rc = handle->getPrinter(&info);
+    rc = handle->describe(&info);
     if (rc != 0) {
         logError(QStringLiteral("GetPrinter 2"), name, QStringLiteral("Error Text"), rc);
         return;
     }
-    if (!info.devMode) {
-        DevMode current;
-        if (handle->documentProperties(&current) != 0)
-            return;
-        info.devMode = current;
-    }
     handle.reset();
 
-    auto record = std::make_unique<CPrinter>(*m_spooler, formsSupported(), info);
-    record->LoadCapabilities();
+    auto record = std::make_unique<CPrinter>(*m_spooler, formsSupported(), info, false);
     if (defaultName == record->printerName())
         m_defaultIndex = qint16(count());
 
-    const DevMode *block = record->devMode();
-    m_logText += QStringLiteral("Printer Name: ") + record->printerName() + QStringLiteral("\r\nDriver Name: ")
-                 + record->driverName() + QStringLiteral("\r\nPortName: ") + record->portName()
-                 + QStringLiteral("\r\nDevMode: ") + QString::number(qintptr(block))
-                 + QStringLiteral("\r\ndmPaperSize: ") + QString::number(record->dmPaperSize())
-                 + QStringLiteral("\r\ndmOrientation: ") + QString::number(record->dmOrientation())
-                 + QStringLiteral("\r\ndmDefaultSource: ") + QString::number(record->dmDefaultSource())
-                 + QStringLiteral("\r\n\r\n");
+    // The log shows the settings as first read, whenever that happens.
+    const size_t slot = m_logSlots.size();
+    m_logSlots.push_back({m_logText.size(), record.get(), QString()});
+    record->setOnLoaded([this, slot](const CPrinter &r) { m_logSlots[slot].block = recordLogBlock(r); });
     m_printers.push_back(std::move(record));
+}
+
+QString PrinterCollection::recordLogBlock(const CPrinter &record)
+{
+    const DevMode *block = record.devMode();
+    return QStringLiteral("Printer Name: ") + record.printerName() + QStringLiteral("\r\nDriver Name: ")
+           + record.driverName() + QStringLiteral("\r\nPortName: ") + record.portName()
+           + QStringLiteral("\r\nDevMode: ") + QString::number(qintptr(block))
+           + QStringLiteral("\r\ndmPaperSize: ") + QString::number(record.dmPaperSize())
+           + QStringLiteral("\r\ndmOrientation: ") + QString::number(record.dmOrientation())
+           + QStringLiteral("\r\ndmDefaultSource: ") + QString::number(record.dmDefaultSource())
+           + QStringLiteral("\r\n\r\n");
+}
+
+void PrinterCollection::loadAll()
+{
+    QStringList names;
+    for (const auto &printer : m_printers) {
+        if (!printer->isLoaded())
+            names << printer->printerName();
+    }
+    if (names.isEmpty())
+        return;
+    m_spooler->prefetch(names);
+    for (const auto &printer : m_printers) {
+        if (!printer->isLoaded())
+            printer->load(true);
+    }
+    m_spooler->enumerationFinished();
+}
+
+QString PrinterCollection::logText()
+{
+    loadAll();
+    QString text;
+    qsizetype from = 0;
+    for (const LogSlot &slot : m_logSlots) {
+        text += QStringView(m_logText).mid(from, slot.at - from);
+        // A record whose read failed shows what it has (nothing) for now.
+        text += slot.block.isEmpty() ? recordLogBlock(*slot.record) : slot.block;
+        from = slot.at;
+    }
+    text += QStringView(m_logText).mid(from);
+    return text;
 }
 
 int PrinterCollection::MakeDefault(CPrinter *printer)
@@ -168,7 +204,7 @@ QString PrinterCollection::logFilePath()
     return QDir(dir).filePath(QStringLiteral("plistctl.txt"));
 }
 
-void PrinterCollection::writeLogFile()
+void PrinterCollection::writeLogFile(const QString &text)
 {
     const QString path = logFilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -177,7 +213,7 @@ void PrinterCollection::writeLogFile()
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    file.write(m_logText.toUtf8());
+    file.write(text.toUtf8());
     file.commit();
 }
 

@@ -28,7 +28,12 @@ public:
     int indexOf(const CPrinter *printer) const;
 
     qint16 defaultIndex() const { return m_defaultIndex; }
-    const QString &logText() const { return m_logText; }
+    // The enumeration's log with each printer's settings as first read
+    // (reads those not read yet).
+    QString logText();
+    // Reads every record not read yet, together: what a list showing all
+    // its rows wants first.
+    void loadAll();
     bool writeLog() const { return m_writeLog; }
     void setWriteLog(bool on) { m_writeLog = on; }
 
@@ -51,13 +56,22 @@ public:
 private:
     void EnumPrintersWinNT();
     void AddPrinter(const QString &name, const QString &defaultName);
-    void writeLogFile();
+    void writeLogFile(const QString &text);
+    static QString recordLogBlock(const CPrinter &record);
     void logError(const QString &step, const QString &name, const QString &textLabel, int code);
 
     std::unique_ptr<PrintSpooler> m_spooler;
     std::vector<std::unique_ptr<CPrinter>> m_printers;
     qint16 m_defaultIndex = -1;
+    // The enumeration's own lines; each record's block goes in at its slot.
     QString m_logText;
+    struct LogSlot
+    {
+        qsizetype at;
+        const CPrinter *record;
+        QString block; // empty until the record's first read succeeded
+    };
+    std::vector<LogSlot> m_logSlots;
     bool m_writeLog = false;
 };
 

@@ -38,6 +38,9 @@ struct QueueModel
     QString makeAndModel;
     QString deviceUri;
     qint64 configChangeTime = 0;
+    // The options below come from the driver file, which is read only when
+    // they are wanted: listing the queues needs none of them.
+    bool driverLoaded = false;
     bool hasPpd = false;
     PpdOption pageSize;
     PpdOption inputSlot;

@@ -11,7 +11,10 @@
 #include <cups/cups.h>
 #include <cups/ppd.h>
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <ctime>
 
 namespace plist {
 
@@ -50,6 +53,31 @@ QString uriWithoutCredentials(const char *uri)
     return QString::fromUtf8(clean);
 }
 
+int fileError(http_status_t status)
+{
+    if (status == HTTP_STATUS_NOT_FOUND)
+        return ERROR_FILE_NOT_FOUND;
+    if (status == HTTP_STATUS_FORBIDDEN || status == HTTP_STATUS_UNAUTHORIZED)
+        return ERROR_ACCESS_DENIED;
+    return RPC_S_SERVER_UNAVAILABLE;
+}
+
+// Only a queue the server itself calls raw may lack a driver file.
+bool isRawQueue(const QueueModel &m)
+{
+    return m.makeAndModel == QLatin1String("Local Raw Printer");
+}
+
+int driverFileResult(http_status_t status, const QueueModel &m)
+{
+    if (status == HTTP_STATUS_OK || status == HTTP_STATUS_NOT_MODIFIED)
+        return ERROR_SUCCESS;
+    const int rc = fileError(status);
+    if (rc == ERROR_FILE_NOT_FOUND)
+        return isRawQueue(m) ? ERROR_SUCCESS : ERROR_UNKNOWN_PRINTER_DRIVER;
+    return rc;
+}
+
 // The first of the setting's option keywords that the driver has.
 PpdOption readOption(ppd_file_t *ppd, const QList<QByteArray> &names)
 {
@@ -78,7 +106,7 @@ int readDriverOptions(http_t *http, QueueModel &m)
 {
     QByteArray path;
     const int rc = fetchDriverFile(http, m.name, &path);
-    if (rc == ERROR_FILE_NOT_FOUND && m.makeAndModel == QLatin1String("Local Raw Printer")) {
+    if (rc == ERROR_FILE_NOT_FOUND && isRawQueue(m)) {
         m.hasPpd = false; // a raw queue: the server passes jobs through untouched
         return ERROR_SUCCESS;
     }
@@ -125,27 +153,100 @@ int fetchDriverFile(http_t *http, const QString &name, QByteArray *path)
     close(fd);
     if (status != HTTP_STATUS_OK) {
         unlink(file);
-        if (status == HTTP_STATUS_NOT_FOUND)
-            return ERROR_FILE_NOT_FOUND;
-        if (status == HTTP_STATUS_FORBIDDEN || status == HTTP_STATUS_UNAUTHORIZED)
-            return ERROR_ACCESS_DENIED;
-        return RPC_S_SERVER_UNAVAILABLE;
+        return fileError(status);
     }
     *path = QByteArray(file);
     return ERROR_SUCCESS;
 }
 
-int readQueueOn(http_t *http, const QString &name, QueueModel *model)
+const char *const *queueAttributeNames(int *count)
 {
     static const char *const wanted[] = {
         "printer-name", "printer-make-and-model", "device-uri", "sides-supported", "sides-default",
         "print-color-mode-supported", "print-color-mode-default", "print-quality-supported",
         "print-quality-default", "orientation-requested-supported",
         "orientation-requested-default", "copies-default", "copies-supported", "printer-config-change-time"};
+    *count = int(std::size(wanted));
+    return wanted;
+}
+
+void applyQueueAttribute(ipp_attribute_t *a, QueueModel &m)
+{
+    const char *name = ippGetName(a);
+    if (!name)
+        return;
+    const QByteArray attr(name);
+    if (attr == "printer-name")
+        m.name = QString::fromUtf8(ippGetString(a, 0, nullptr));
+    else if (attr == "printer-make-and-model")
+        m.makeAndModel = QString::fromUtf8(ippGetString(a, 0, nullptr));
+    else if (attr == "device-uri")
+        m.deviceUri = uriWithoutCredentials(ippGetString(a, 0, nullptr));
+    else if (attr == "sides-supported")
+        m.sidesSupported = keywords(a);
+    else if (attr == "sides-default")
+        m.sidesDefault = ippGetString(a, 0, nullptr);
+    else if (attr == "print-color-mode-supported")
+        m.colorModesSupported = keywords(a);
+    else if (attr == "print-color-mode-default")
+        m.colorModeDefault = ippGetString(a, 0, nullptr);
+    else if (attr == "print-quality-supported")
+        m.qualitySupported = integers(a);
+    else if (attr == "print-quality-default" && ippGetValueTag(a) == IPP_TAG_ENUM)
+        m.qualityDefault = ippGetInteger(a, 0);
+    else if (attr == "orientation-requested-supported")
+        m.orientationsSupported = integers(a);
+    else if (attr == "orientation-requested-default" && ippGetValueTag(a) == IPP_TAG_ENUM)
+        m.orientationDefault = ippGetInteger(a, 0);
+    else if (attr == "printer-config-change-time" && ippGetValueTag(a) == IPP_TAG_INTEGER)
+        m.configChangeTime = ippGetInteger(a, 0);
+    else if (attr == "copies-default" && ippGetValueTag(a) == IPP_TAG_INTEGER)
+        m.copiesDefault = ippGetInteger(a, 0);
+    else if (attr == "copies-supported" && ippGetValueTag(a) == IPP_TAG_RANGE) {
+        int upper = 0;
+        m.copiesMin = ippGetRange(a, 0, &upper);
+        m.copiesMax = upper;
+    }
+}
+
+int loadDriverOptions(http_t *http, QueueModel &m)
+{
+    if (m.driverLoaded)
+        return ERROR_SUCCESS;
+    if (!driverFromCache(m)) {
+        if (const int rc = readDriverOptions(http, m))
+            return rc;
+        rememberDriver(m);
+    }
+    m.driverLoaded = true;
+    return ERROR_SUCCESS;
+}
+
+int checkDriverFile(http_t *http, const QueueModel &m)
+{
+    // Asked "modified since now?", the server answers 404 (or a refusal)
+    // as it would for the file itself, but sends no file when it has one:
+    // the file is read when its options are wanted, not while listing.
+    const int fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return ERROR_NOT_ENOUGH_MEMORY;
+    const QByteArray resource = "/printers/" + m.name.toUtf8() + ".ppd";
+    httpClearFields(http);
+    httpSetField(http, HTTP_FIELD_IF_MODIFIED_SINCE, httpGetDateString(time(nullptr)));
+    const http_status_t status = cupsGetFd(http, resource.constData(), fd);
+    close(fd);
+    // The field stays on the connection: a later full read must not carry it.
+    httpClearFields(http);
+    return driverFileResult(status, m);
+}
+
+int readQueueOn(http_t *http, const QString &name, QueueModel *model)
+{
+    int count = 0;
+    const char *const *wanted = queueAttributeNames(&count);
     ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri(name).constData());
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  int(std::size(wanted)), nullptr, wanted);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", count, nullptr, wanted);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     ipp_t *response = cupsDoRequest(http, request, "/");
     const int status = cupsLastError();
@@ -154,43 +255,15 @@ int readQueueOn(http_t *http, const QString &name, QueueModel *model)
         return systemErrorFromIpp(status ? status : IPP_STATUS_ERROR_SERVICE_UNAVAILABLE);
     }
     QueueModel m;
-    auto find = [&](const char *attr) { return ippFindAttribute(response, attr, IPP_TAG_ZERO); };
-    if (ipp_attribute_t *a = find("printer-name"))
-        m.name = QString::fromUtf8(ippGetString(a, 0, nullptr));
-    if (m.name.isEmpty())
-        m.name = name;
-    if (ipp_attribute_t *a = find("printer-make-and-model"))
-        m.makeAndModel = QString::fromUtf8(ippGetString(a, 0, nullptr));
-    if (ipp_attribute_t *a = find("device-uri"))
-        m.deviceUri = uriWithoutCredentials(ippGetString(a, 0, nullptr));
-    m.sidesSupported = keywords(find("sides-supported"));
-    if (ipp_attribute_t *a = find("sides-default"))
-        m.sidesDefault = ippGetString(a, 0, nullptr);
-    m.colorModesSupported = keywords(find("print-color-mode-supported"));
-    if (ipp_attribute_t *a = find("print-color-mode-default"))
-        m.colorModeDefault = ippGetString(a, 0, nullptr);
-    m.qualitySupported = integers(find("print-quality-supported"));
-    if (ipp_attribute_t *a = find("print-quality-default"); a && ippGetValueTag(a) == IPP_TAG_ENUM)
-        m.qualityDefault = ippGetInteger(a, 0);
-    m.orientationsSupported = integers(find("orientation-requested-supported"));
-    if (ipp_attribute_t *a = find("orientation-requested-default"); a && ippGetValueTag(a) == IPP_TAG_ENUM)
-        m.orientationDefault = ippGetInteger(a, 0);
-    if (ipp_attribute_t *a = find("printer-config-change-time"); a && ippGetValueTag(a) == IPP_TAG_INTEGER)
-        m.configChangeTime = ippGetInteger(a, 0);
-    if (ipp_attribute_t *a = find("copies-default"); a && ippGetValueTag(a) == IPP_TAG_INTEGER)
-        m.copiesDefault = ippGetInteger(a, 0);
-    if (ipp_attribute_t *a = find("copies-supported"); a && ippGetValueTag(a) == IPP_TAG_RANGE) {
-        int upper = 0;
-        m.copiesMin = ippGetRange(a, 0, &upper);
-        m.copiesMax = upper;
+    for (ipp_attribute_t *a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
+        if (ippGetGroupTag(a) == IPP_TAG_PRINTER)
+            applyQueueAttribute(a, m);
     }
     ippDelete(response);
-
-    if (!driverFromCache(m)) {
-        if (const int rc = readDriverOptions(http, m))
-            return rc;
-        rememberDriver(m);
-    }
+    if (m.name.isEmpty())
+        m.name = name;
+    if (const int rc = loadDriverOptions(http, m))
+        return rc;
     *model = std::move(m);
     return ERROR_SUCCESS;
 }

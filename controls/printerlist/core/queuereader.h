@@ -5,6 +5,7 @@
 #include "queuemodel.h"
 
 typedef struct _http_s http_t;
+typedef struct _ipp_attribute_s ipp_attribute_t;
 
 namespace plist {
 
@@ -15,9 +16,21 @@ QByteArray printerUri(const QString &name);
 // removes it). ERROR_FILE_NOT_FOUND only when the server has none for it.
 int fetchDriverFile(http_t *http, const QString &name, QByteArray *path);
 
-// Reads the queue's attributes and, from the cache or the server, its
-// driver options. A queue whose driver file cannot be read is an error,
-// never a queue without a driver.
+// The printer attributes a queue model is made of, for a request's
+// requested-attributes.
+const char *const *queueAttributeNames(int *count);
+// Takes one printer attribute into the model (others are ignored).
+void applyQueueAttribute(ipp_attribute_t *attr, QueueModel &m);
+
+// Fills the model's driver options from the cache or the server, unless
+// it has them. A queue whose driver file cannot be read is an error, never
+// a queue without a driver.
+int loadDriverOptions(http_t *http, QueueModel &m);
+// Whether the server would hand out the queue's driver file, without
+// transferring it: 0, or the error reading it would give.
+int checkDriverFile(http_t *http, const QueueModel &m);
+
+// Reads the queue's attributes and its driver options.
 int readQueueOn(http_t *http, const QString &name, QueueModel *model);
 
 } // namespace plist

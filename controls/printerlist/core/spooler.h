@@ -49,6 +49,9 @@ public:
 
     // Information with the printer's stored settings block.
     virtual int getPrinter(PrinterInfo *info) = 0;
+    // The printer's names and the settings the spooler knows without
+    // asking the driver (members that come from the driver may be wrong).
+    virtual int describe(PrinterInfo *info) { return getPrinter(info); }
     // The driver's current settings block.
     virtual int documentProperties(DevMode *out) = 0;
     // Checks the members named by block->dmFields against what the printer
@@ -80,8 +83,12 @@ public:
     virtual int setDefaultPrinter(const QString &name) = 0;
     // Whether the spooler has forms (paper by name) at all.
     virtual bool formsSupported() const = 0;
-    // The printers of the last enumeration have all been opened; what the
-    // spooler kept for them may go (reads from now on are fresh).
+    // The named printers are about to be opened one after the other for
+    // their settings and capabilities: the spooler may read them together.
+    virtual void prefetch(const QStringList &names) { Q_UNUSED(names); }
+    // The printers of the last enumeration or prefetch have all been
+    // opened; what the spooler kept for them may go (reads from now on are
+    // fresh).
     virtual void enumerationFinished() {}
 };
 

@@ -1,5 +1,5 @@
-// Times building the printer list (enumeration with every capability) on
-// the server CUPS_SERVER names:
+// Times listing the printers (enumeration alone, then the list with every
+// capability) on the server CUPS_SERVER names:
 //   plistbench [--queues N] [--rounds R] [--keep] [--cold]
 // --queues adds bench queues until the server holds N (removed again at
 // the end unless --keep); --cold empties the per-user cache of driver
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <tuple>
 #include <vector>
 
 using namespace plist;
@@ -103,6 +104,7 @@ int main(int argc, char **argv)
             .removeRecursively();
     }
 
+    std::vector<double> enumTimes;
     std::vector<double> times;
     std::vector<double> cpu;
     std::vector<double> lpstatTimes;
@@ -121,7 +123,13 @@ int main(int argc, char **argv)
         t.start();
         const double cpuStart = processCpuMs();
         PrinterCollection printers;
-        // Everything a list row shows, so lazy parts are counted too.
+        // What listing gives: names, the default, where they print.
+        qsizetype listed = printers.defaultIndex();
+        for (int i = 0; i < printers.count(); ++i)
+            listed += printers.printer(i)->printerName().size() + printers.printer(i)->portName().size();
+        enumTimes.push_back(double(t.nsecsElapsed()) / 1e6);
+        // Everything a list row shows, read as the list window reads it.
+        printers.loadAll();
         for (int i = 0; i < printers.count(); ++i) {
             CPrinter *p = printers.printer(i);
             p->binNames();
@@ -134,24 +142,32 @@ int main(int argc, char **argv)
         times.push_back(double(t.nsecsElapsed()) / 1e6);
         cpu.push_back(processCpuMs() - cpuStart);
         count = printers.count();
+        if (listed < 0)
+            err << "plistbench: nothing listed\n";
     }
     // Later rounds find every driver unchanged and read none.
-    out << "queues " << count << (cold ? ", first round (every driver file read) " : ", first round ") << QString::number(times.front(), 'f', 1)
-        << " ms\n";
-    std::sort(times.begin(), times.end());
-    std::sort(cpu.begin(), cpu.end());
-    std::sort(lpstatTimes.begin(), lpstatTimes.end());
+    out << "queues " << count << (cold ? ", first round (every driver file read) " : ", first round ")
+        << QString::number(times.front(), 'f', 1) << " ms (of it enumeration "
+        << QString::number(enumTimes.front(), 'f', 1) << " ms)\n";
+    auto figures = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return std::make_tuple(v.front(), v[v.size() / 2], v.back());
+    };
+    auto line = [&](const char *what, const std::vector<double> &v) {
+        const auto [lo, mid, hi] = figures(v);
+        out << what << ": min " << QString::number(lo, 'f', 1) << " ms, median " << QString::number(mid, 'f', 1)
+            << " ms, max " << QString::number(hi, 'f', 1) << " ms\n";
+        return mid;
+    };
     // On a busy machine the wall time mostly measures waiting for a core;
     // the CPU time is this program's own share (the server's is not in it).
-    out << "cpu time of the list, median " << QString::number(cpu[cpu.size() / 2], 'f', 1) << " ms\n";
-    out << "rounds " << rounds << ": min " << QString::number(times.front(), 'f', 1)
-        << " ms, median " << QString::number(times[times.size() / 2], 'f', 1) << " ms, max "
-        << QString::number(times.back(), 'f', 1) << " ms\n";
-    out << "lpstat -p: min " << QString::number(lpstatTimes.front(), 'f', 1) << " ms, median "
-        << QString::number(lpstatTimes[lpstatTimes.size() / 2], 'f', 1) << " ms, max "
-        << QString::number(lpstatTimes.back(), 'f', 1) << " ms\n";
-    out << "list / lpstat -p, medians: " << QString::number(times[times.size() / 2] / lpstatTimes[lpstatTimes.size() / 2], 'f', 2)
-        << "x\n";
+    out << "cpu time of the list, median " << QString::number(std::get<1>(figures(cpu)), 'f', 1) << " ms\n";
+    out << "rounds " << rounds << "\n";
+    const double enumeration = line("enumeration (names, default, status)", enumTimes);
+    const double list = line("list with every capability", times);
+    const double lpstatMedian = line("lpstat -p", lpstatTimes);
+    out << "enumeration / lpstat -p, medians: " << QString::number(enumeration / lpstatMedian, 'f', 2) << "x\n";
+    out << "list / lpstat -p, medians: " << QString::number(list / lpstatMedian, 'f', 2) << "x\n";
 
     if (!keep) {
         for (const QString &name : added)
