@@ -1,4 +1,6 @@
 #include "frmclient.h"
+#include "orderlistfill.h"
+#include "ordernumbermodel.h"
 
 #include "scaninput.h"
 #include "stationlayout.h"
@@ -36,7 +38,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStandardItemModel>
-#include <QStringListModel>
 #include <QTimer>
 #include <QTreeView>
 
@@ -296,7 +297,7 @@ void frmClient::buildMenu()
 
     // Lists can hold every order of the shop (100 000 and more): one model,
     // one view, uniform rows.
-    m_filterList = new QStringListModel(this);
+    m_filterList = new OrderNumberModel(this);
     lstFilter = new QListView(picMenu);
     lstFilter->setObjectName(QStringLiteral("lstFilter"));
     lstFilter->setModel(m_filterList);
@@ -473,6 +474,11 @@ bool frmClient::startUp(QString *error)
     m_station->setYear(txtAccountingYear->text());
     connect(txtAccountingYear, &QLineEdit::textChanged, this, [this](const QString &y) { m_station->setYear(y); });
 
+    m_listFill = new OrderListFill(*m_station, *m_filterList, this);
+    connect(m_listFill, &OrderListFill::filled, this, &frmClient::listShown);
+    connect(m_listFill, &OrderListFill::reread, this, &frmClient::showListKeepingPlace);
+    connect(m_listFill, &OrderListFill::stopped, this, &frmClient::listStopped);
+
     QString listError;
     struct Capture : StationListener {
         QString *out;
@@ -480,15 +486,14 @@ bool frmClient::startUp(QString *error)
     } capture;
     capture.out = &listError;
     m_station->setListener(&capture);
-    const auto firstList = m_station->filterList(1);
-    if (!firstList) {
+    // The first page is shown now; the rest fills once the window works.
+    if (!m_listFill->start(m_station->filterListReader(1), OrderListFill::Mode::Show)) {
         *error = listError;
         m_station->setListener(nullptr);
         return false;
     }
     for (int k = 0; k < 3; ++k)
         btnFilter[k]->setSelected(k == 1);
-    m_filterList->setStringList(*firstList);
     m_station->setListener(this);
 
     m_station->setSettings(shopdb::LoadShopSettings(*m_db));
@@ -538,12 +543,34 @@ void frmClient::startFollowing()
     m_follower->start();
 }
 
-// The follower reads the list again as it was made: a filter, or a date.
+// The follower reads the list again as it was made: a filter, or a date;
+// only a whole list is compared with what the shop holds.
 void frmClient::listShown()
 {
+    if (!m_follower)
+        return;
+    if (m_listFill && m_listFill->isFilling())
+        m_follower->stopFollowingList();
+    else
+        m_follower->followList(currentListQuery(), m_filterList->numbers());
+}
+
+// A page failed: the station said so on the error line, and the part shown
+// is read again whole at the follower's next look.
+void frmClient::listStopped()
+{
     if (m_follower)
-        m_follower->followList({CounterStation::filterTag(m_station->currentFilter()), m_listDate},
-                               m_filterList->stringList());
+        m_follower->followList(currentListQuery(), m_filterList->numbers(), true);
+}
+
+follow::ListQuery frmClient::currentListQuery() const
+{
+    return m_station->listQuery(m_station->currentFilter(), m_listDate);
+}
+
+bool frmClient::listFilling() const
+{
+    return m_listFill && m_listFill->isFilling();
 }
 
 void frmClient::setScreenSizeOverride(QSize pixels)
@@ -642,7 +669,7 @@ void frmClient::filterAction(int index)
         b->setSelected(false);
     btnFilter[index]->setSelected(true);
     m_listDate.reset();
-    showFilterList(m_station->filterList(index));
+    showFilterList(m_station->filterListReader(index));
 }
 
 void frmClient::dateListAction()
@@ -650,37 +677,37 @@ void frmClient::dateListAction()
     // The date goes in as the box shows it, prompt characters and all: an
     // incomplete date lists nothing.
     m_listDate = txtDates->displayText();
-    showFilterList(m_station->dateList(*m_listDate));
+    showFilterList(m_station->dateListReader(*m_listDate));
 }
 
-void frmClient::showFilterList(const std::optional<QStringList> &numbers)
+// A list that cannot be read leaves the one on screen.
+void frmClient::showFilterList(OrderListReader reader)
 {
-    if (numbers)
-        m_filterList->setStringList(*numbers);
+    m_listFill->start(std::move(reader), OrderListFill::Mode::Show);
     listShown();
 }
 
-// The list on screen is asked again, as it was made (a filter or a date);
-// the clerk keeps the selected number, where it still is, and the scroll.
+// The list on screen is read again, as it was made (a filter or a date);
+// it is swapped in once whole.
 void frmClient::refreshList()
 {
-    const auto numbers = m_listDate ? m_station->dateList(*m_listDate) : m_station->filterList(m_station->currentFilter());
-    if (numbers)
-        showListKeepingPlace(*numbers);
+    m_listFill->start(m_listDate ? m_station->dateListReader(*m_listDate)
+                                 : m_station->filterListReader(m_station->currentFilter()),
+                      OrderListFill::Mode::Reread);
 }
 
 // The clerk keeps the selected number, where it still is, and the scroll.
-void frmClient::showListKeepingPlace(const QStringList &numbers)
+void frmClient::showListKeepingPlace(const shopdb::TextColumn &numbers)
 {
-    if (numbers != m_filterList->stringList()) {
+    if (!(numbers == m_filterList->numbers())) {
         const QModelIndex current = lstFilter->currentIndex();
         const QString selected = current.isValid() ? current.data().toString() : QString();
         const int scroll = lstFilter->verticalScrollBar()->value();
-        m_filterList->setStringList(numbers);
+        m_filterList->setNumbers(numbers);
         if (!selected.isEmpty()) {
-            const auto row = numbers.indexOf(selected);
+            const int row = m_filterList->rowOf(selected);
             if (row >= 0)
-                lstFilter->setCurrentIndex(m_filterList->index(int(row)));
+                lstFilter->setCurrentIndex(m_filterList->index(row));
         }
         lstFilter->verticalScrollBar()->setValue(scroll);
     }

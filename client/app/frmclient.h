@@ -1,6 +1,8 @@
 #pragma once
 #include "counterstation.h"
 #include "keyrouter.h"
+#include "orderlistreader.h"
+#include "ordernumbermodel.h"
 
 #include <QRectF>
 #include <QSize>
@@ -15,7 +17,6 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QStandardItemModel;
-class QStringListModel;
 class QTimer;
 class QTreeView;
 class btnMetroStyle;
@@ -29,6 +30,8 @@ struct FollowedRows;
 namespace shop { class Clock; }
 
 namespace station {
+
+class OrderListFill;
 
 /// The counter station's window. It holds the widgets, places them from the
 /// layout arithmetic on every resize, and forwards the clerk's presses to
@@ -56,12 +59,6 @@ public:
     shopdb::ShopConnection *connection() const { return m_db.get(); }
     QString regKeyName() const { return m_regKeyName; }
 
-    // The benchmark drives these three boxes directly; everything else is
-    // reached by object name (findChild), as the shop's form names it.
-    QLineEdit *txtFactorID = nullptr;
-    QLineEdit *txtAccountingYear = nullptr;
-    QLineEdit *txtDates = nullptr;
-
     /// Where garment panel row i (0 = all-items) sits inside Frame2, in twips.
     struct RowPlace
     {
@@ -73,7 +70,10 @@ public:
     int panelRowCount() const { return int(btnStatus.size()); }
 
     QStandardItemModel *garmentModel() const { return m_garments; }
-    QStringListModel *filterModel() const { return m_filterList; }
+    /// The order numbers of lstFilter.
+    OrderNumberModel *filterModel() const { return m_filterList; }
+    /// The list is still being read into lstFilter, page by page.
+    bool listFilling() const;
     /// Keeps the screen in step with other stations while the clerk is idle.
     follow::ShopFollower *follower() const { return m_follower; }
 
@@ -105,9 +105,11 @@ private:
     void placeRow(size_t index);
     void addGarmentRow(int index);
     void destroyGarmentRows();
-    void showFilterList(const std::optional<QStringList> &numbers);
+    void showFilterList(OrderListReader reader);
     void refreshList();
-    void showListKeepingPlace(const QStringList &numbers);
+    void showListKeepingPlace(const shopdb::TextColumn &numbers);
+    void listStopped();
+    shopdb::statements::OrderListQuery currentListQuery() const;
     void startFollowing();
     void listShown();
     void applyFollowedRows(const follow::FollowedRows &followed);
@@ -120,6 +122,9 @@ private:
     KeyTarget keyTarget(QObject *watched) const;
     void fitHeader();
 
+    QLineEdit *txtFactorID = nullptr;
+    QLineEdit *txtAccountingYear = nullptr;
+    QLineEdit *txtDates = nullptr;
     QFrame *picMenu = nullptr;
     QFrame *Frame1 = nullptr;
     QFrame *Frame2 = nullptr;
@@ -162,7 +167,8 @@ private:
     std::unique_ptr<shopdb::ShopConnection> m_db;
     std::unique_ptr<CounterStation> m_station;
     QStandardItemModel *m_garments = nullptr;
-    QStringListModel *m_filterList = nullptr;
+    OrderNumberModel *m_filterList = nullptr;
+    OrderListFill *m_listFill = nullptr;
     QTimer *m_errorTimer = nullptr;
     const shop::Clock &m_clock;
     KeyRouter m_keys;

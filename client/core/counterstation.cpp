@@ -97,34 +97,58 @@ QString CounterStation::filterTag(int filter)
     }
 }
 
-static std::optional<QStringList> firstColumn(const shopdb::ShopRows &rows)
+shopdb::statements::OrderListQuery CounterStation::listQuery(int filter, const std::optional<QString> &date) const
 {
-    if (!rows.ok())
-        return std::nullopt;
-    QStringList out;
-    out.reserve(rows.size());
-    for (int i = 0; i < rows.size(); ++i)
-        out.append(rows.text(i, 0));
-    return out;
+    return {filterTag(filter), date};
 }
 
-std::optional<QStringList> CounterStation::filterList(int filter)
+OrderListReader CounterStation::filterListReader(int filter)
 {
     m_currentFilter = filter;
-    beginAction();
-    const auto rows = st::selectOrderNumbersByStatus(m_db, filterTag(filter));
-    if (!rows.ok())
-        reportError(QStringLiteral(u"فهرست فاکتورها خوانده نشد"), rows.error());
-    return firstColumn(rows);
+    return OrderListReader(m_db, listQuery(filter));
 }
 
-std::optional<QStringList> CounterStation::dateList(const QString &date)
+OrderListReader CounterStation::dateListReader(const QString &date)
 {
-    beginAction();
-    const auto rows = st::selectOrderNumbersByDate(m_db, filterTag(m_currentFilter), date);
-    if (!rows.ok())
-        reportError(QStringLiteral(u"فهرست فاکتورهاي تاريخ خوانده نشد"), rows.error());
-    return firstColumn(rows);
+    return OrderListReader(m_db, listQuery(m_currentFilter, date));
+}
+
+bool CounterStation::readListPage(OrderListReader &reader, shopdb::TextColumn &out)
+{
+    const bool first = reader.pagesRead() == 0;
+    // Later pages come from the event loop between the clerk's actions, on
+    // the connection the first page found working.
+    if (first)
+        beginAction();
+    if (reader.readPage(out))
+        return true;
+    if (!first)
+        reportError(QStringLiteral(u"فهرست فاکتورها کامل خوانده نشد"), reader.error());
+    else if (reader.query().date)
+        reportError(QStringLiteral(u"فهرست فاکتورهاي تاريخ خوانده نشد"), reader.error());
+    else
+        reportError(QStringLiteral(u"فهرست فاکتورها خوانده نشد"), reader.error());
+    return false;
+}
+
+std::optional<shopdb::TextColumn> CounterStation::wholeList(OrderListReader reader)
+{
+    shopdb::TextColumn numbers;
+    while (!reader.atEnd()) {
+        if (!readListPage(reader, numbers))
+            return std::nullopt;
+    }
+    return numbers;
+}
+
+std::optional<shopdb::TextColumn> CounterStation::filterList(int filter)
+{
+    return wholeList(filterListReader(filter));
+}
+
+std::optional<shopdb::TextColumn> CounterStation::dateList(const QString &date)
+{
+    return wholeList(dateListReader(date));
 }
 
 // The list's columns of one garment row; the services column is filled apart.

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "db/shopsettings.h"
+#include "orderlistreader.h"
 
 namespace shopdb { class ShopConnection; class ShopRows; }
 namespace shop { class Clock; }
@@ -112,11 +113,22 @@ public:
     // Finding orders --------------------------------------------------------
     static QString filterTag(int filter);
     int currentFilter() const { return m_currentFilter; }
-    /// Runs the list of filter k (0 ready, 1 not ready, 2 all) and makes it
-    /// the current filter. nullopt when the statement failed.
-    std::optional<QStringList> filterList(int filter);
-    /// Orders of an intake date under the current filter, the date as typed.
-    std::optional<QStringList> dateList(const QString &date);
+    /// Makes filter k (0 ready, 1 not ready, 2 all) the current filter and
+    /// gives the reader of its list; nothing is read yet.
+    OrderListReader filterListReader(int filter);
+    /// The reader of the list of an intake date under the current filter,
+    /// the date as typed.
+    OrderListReader dateListReader(const QString &date);
+    /// The query of the list of filter k, or of a date under the current filter.
+    shopdb::statements::OrderListQuery listQuery(int filter, const std::optional<QString> &date = {}) const;
+    /// Reads the next page of a list into `out`. A failure is reported: on
+    /// the first page as a list that could not be read, later as a list
+    /// that is not complete.
+    bool readListPage(OrderListReader &reader, shopdb::TextColumn &out);
+    /// The whole list of filter k, read at once; nullopt when it failed.
+    std::optional<shopdb::TextColumn> filterList(int filter);
+    /// The whole list of an intake date under the current filter.
+    std::optional<shopdb::TextColumn> dateList(const QString &date);
 
     // The order on screen ---------------------------------------------------
     /// Shows an order; false when it was not found or could not be read (the
@@ -179,6 +191,7 @@ private:
     };
 
     bool beginAction();
+    std::optional<shopdb::TextColumn> wholeList(OrderListReader reader);
     bool beginOrderAction(int index);
     void endOrderAction();
     void settleAfterFailure();

@@ -711,6 +711,56 @@ ShopRows ShopConnection::selectOnce(const QString &sql, const QVariantList &valu
     return rows;
 }
 
+ColumnRead ShopConnection::selectColumn(const QString &sql, const QVariantList &values,
+                                                       TextColumn &out)
+{
+    ColumnRead read;
+    const int before = out.size();
+    if (inTransaction()) {
+        // Inside an action the statement must take part in the replay of a
+        // PostgreSQL transaction, which keeps its rows: the ordinary path.
+        const ShopRows rows = select(sql, values);
+        if (!rows.ok()) {
+            read.error = rows.error();
+            return read;
+        }
+        for (int r = 0; r < rows.size(); ++r)
+            out.append(rows.text(r, 0));
+        read.rows = rows.size();
+        if (read.rows > 0)
+            read.last = rows.value(read.rows - 1, 0);
+        read.ok = true;
+        return read;
+    }
+    QString error;
+    if (!check(values, &error)) {
+        fail(sql.simplified(), error);
+        read.error = m_lastError;
+        return read;
+    }
+    if (QSqlQuery *query = run(sql, values, &error)) {
+        while (query->next()) {
+            read.last = query->value(0);
+            out.append(read.last.typeId() == QMetaType::QString ? read.last.toString() : valueText(read.last));
+            ++read.rows;
+        }
+        if (query->lastError().isValid())
+            error = driverMessage(query->lastError());
+        // A page must not hold the shop's shared lock once it is read: a
+        // writer (this station's next action, another station) waits for it.
+        query->finish();
+    }
+    if (!error.isEmpty()) {
+        out.truncate(before);
+        fail(sql.simplified(), error);
+        read = ColumnRead();
+        read.error = m_lastError;
+        return read;
+    }
+    read.ok = true;
+    return read;
+}
+
 ExecResult ShopConnection::execute(const QString &sql, const QVariantList &values)
 {
     ExecResult result;

@@ -1,6 +1,7 @@
 #pragma once
 #include "db/localfiles.h"
 #include "db/shoprows.h"
+#include "db/textcolumn.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -85,6 +86,11 @@ public:
     /// Runs a statement that returns rows and fetches them all. Values bind
     /// to the '?' placeholders in order.
     ShopRows select(const QString &sql, const QVariantList &values = {});
+    /// Runs a statement that returns one column of texts and appends each
+    /// value's text to `out` (NULL as empty text), without a row object per
+    /// value. On failure `out` is left as it was.
+    ColumnRead selectColumn(const QString &sql, const QVariantList &values, TextColumn &out);
+
     /// Runs a statement that returns no rows.
     ExecResult execute(const QString &sql, const QVariantList &values = {});
 

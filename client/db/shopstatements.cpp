@@ -59,6 +59,77 @@ ShopRows selectOrderNumbersByDate(ShopConnection &db, const QString &filterTag, 
                      {numberOrText(filterTag), date});
 }
 
+namespace {
+
+// The list statement with its conditions, as the catalogue writes it, and
+// the page's own additions joined into the same Where.
+struct ListStatement
+{
+    QStringList conditions;
+    QVariantList values;
+};
+
+ListStatement listConditions(const OrderListQuery &query)
+{
+    ListStatement st;
+    if (query.filterTag != QLatin1String(kAllOrdersTag)) {
+        st.conditions << QStringLiteral("StatusDo = ?");
+        st.values << numberOrText(query.filterTag);
+    }
+    if (query.date) {
+        st.conditions << QStringLiteral("DateIN = ?");
+        st.values << *query.date;
+    }
+    return st;
+}
+
+QString listText(const ListStatement &st, const QString &tail)
+{
+    QString sql = QStringLiteral("Select FactorNumber From FTR.FactorListClient ");
+    if (!st.conditions.isEmpty())
+        sql += QStringLiteral(" Where ") + st.conditions.join(QStringLiteral(" and ")) + QLatin1Char(' ');
+    return sql + QStringLiteral("Group by FactorNumber order by FactorNumber ") + tail;
+}
+
+} // namespace
+
+// The number is the group key: a condition on it before the grouping keeps
+// or drops whole groups, so the pages hold the statement's own groups. Its
+// comparison with the last number read uses the column's own collation and
+// type (the value goes back as the driver gave it: text stays text, so
+// "10" still comes before "9"), the one the ordering uses, so no number is
+// read twice or skipped between pages.
+ColumnRead selectOrderNumberPage(ShopConnection &db, const OrderListQuery &query, const QVariant &after,
+                                 int limit, TextColumn &out)
+{
+    ListStatement st = listConditions(query);
+    if (db.backend() == Backend::SqlServer) {
+        // No row limit that this dialect shares with the others: the whole
+        // list is its one page.
+        if (!after.isNull())
+            return ColumnRead{true, QString(), 0, QVariant()};
+        return db.selectColumn(listText(st, QString()), st.values, out);
+    }
+    if (!after.isNull()) {
+        st.conditions << QStringLiteral("FactorNumber > ?");
+        st.values << after;
+    }
+    st.values << limit;
+    return db.selectColumn(listText(st, QStringLiteral(" limit ?")), st.values, out);
+}
+
+bool nullNumbersSortLast(const ShopConnection &db)
+{
+    return db.backend() == Backend::PostgreSql;
+}
+
+ColumnRead selectNullOrderNumber(ShopConnection &db, const OrderListQuery &query, TextColumn &out)
+{
+    ListStatement st = listConditions(query);
+    st.conditions << QStringLiteral("FactorNumber is null");
+    return db.selectColumn(listText(st, QString()), st.values, out);
+}
+
 ShopRows selectOrderHeader(ShopConnection &db, const QString &factorId)
 {
     return db.select(QStringLiteral("Select * From  FTR.FactorSells where FactorID = ? "), {factorId});

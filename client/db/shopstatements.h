@@ -1,5 +1,6 @@
 #pragma once
 #include "db/shoprows.h"
+#include "db/textcolumn.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,33 @@ ShopRows selectOrderNumbersByStatus(ShopConnection &db, const QString &filterTag
 /// (Solar Hijri "YYYY/MM/DD", compared as typed).
 ShopRows selectOrderNumbersByDate(ShopConnection &db, const QString &filterTag,
                                   const QString &date);
+
+/// What a list of order numbers is made from: a filter tag, and a date for
+/// the list of one intake date (as typed).
+struct OrderListQuery
+{
+    QString filterTag;            ///< "1", "0" or "-"
+    std::optional<QString> date;
+    bool operator==(const OrderListQuery &) const = default;
+};
+
+/// One page of a list: the list statement with "and FactorNumber > ?" and a
+/// row limit, so pages read one after the other, each after the last number
+/// of the page before (`after`, as the driver gave it; null for the first
+/// page), give exactly the rows of the whole statement in its order. Each
+/// page is a statement of its own that holds no lock once read.
+/// SQL Server is sent the whole statement as the first page (no row limit).
+ColumnRead selectOrderNumberPage(ShopConnection &db, const OrderListQuery &query,
+                                                const QVariant &after, int limit, TextColumn &out);
+
+/// Whether the server sorts a NULL number after every other one, where the
+/// pages cannot reach it ("> ?" is never true for NULL): the reader then
+/// asks for it once the pages are done.
+bool nullNumbersSortLast(const ShopConnection &db);
+
+/// The NULL number of a list, if its rows have one (see nullNumbersSortLast).
+ColumnRead selectNullOrderNumber(ShopConnection &db, const OrderListQuery &query,
+                                                TextColumn &out);
 
 /// The order header row(s) of FTR.FactorSells for a FactorID ("03-1234").
 /// Callers treat anything but exactly one row as "not found".

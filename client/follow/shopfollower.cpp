@@ -3,6 +3,7 @@
 #include "storedrows.h"
 
 #include "counterstation.h"
+#include "orderlistreader.h"
 #include "db/shopconnection.h"
 #include "db/shopstatements.h"
 #include "shopclock.h"
@@ -45,11 +46,11 @@ void ShopFollower::followOrder(const QString &factorId)
     m_lastOrderRead = m_clock.elapsedMs();
 }
 
-void ShopFollower::followList(const ListQuery &query, const QStringList &shown)
+void ShopFollower::followList(const ListQuery &query, const shopdb::TextColumn &shown, bool stale)
 {
     m_list = query;
     m_shownList = shown;
-    m_listStale = false;
+    m_listStale = stale;
     m_lastListRead = m_clock.elapsedMs();
 }
 
@@ -133,20 +134,19 @@ bool ShopFollower::readList(FollowTick &t)
     t.listRead = true;
     QElapsedTimer cost;
     cost.start();
-    const auto rows = m_list->date ? st::selectOrderNumbersByDate(m_db, m_list->filterTag, *m_list->date)
-                                   : st::selectOrderNumbersByStatus(m_db, m_list->filterTag);
-    ++t.statements;
+    // Page by page, as the window fills it: no page holds the shop's lock
+    // while the next is read, so other stations' writes go on between them.
+    OrderListReader reader(m_db, *m_list);
+    shopdb::TextColumn numbers;
+    const bool ok = reader.readAll(numbers);
+    t.statements += reader.pagesRead() + (ok ? 0 : 1);
     m_listHoldoffMs = qMin<qint64>(kListHoldoffCapMs, cost.elapsed() * kListCostFactor);
-    if (!rows.ok()) {
-        failed(rows.error());
+    if (!ok) {
+        failed(reader.error());
         return false;
     }
     m_listStale = false;
-    QStringList numbers;
-    numbers.reserve(rows.size());
-    for (int i = 0; i < rows.size(); ++i)
-        numbers.append(rows.text(i, 0));
-    if (numbers != m_shownList) {
+    if (!(numbers == m_shownList)) {
         m_shownList = numbers;
         emit listFollowed(numbers);
     }

@@ -2,6 +2,9 @@
 #include "changeprobe.h"
 #include "rowmerge.h"
 
+#include "db/shopstatements.h"
+#include "db/textcolumn.h"
+
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -19,12 +22,7 @@ class CounterStation;
 namespace station::follow {
 
 /// What a list on screen was made from, so it can be made again.
-struct ListQuery
-{
-    QString filterTag;            ///< "1", "0" or "-"
-    std::optional<QString> date;  ///< set for a date list, as typed
-    bool operator==(const ListQuery &) const = default;
-};
+using ListQuery = shopdb::statements::OrderListQuery;
 
 /// What one look at the shop did (for the tests and the idle measurement).
 struct FollowTick
@@ -76,8 +74,9 @@ public:
     void followOrder(const QString &factorId);
     QString orderFollowed() const { return m_orderId; }
 
-    /// The list now on screen and what it was made from.
-    void followList(const ListQuery &query, const QStringList &shown);
+    /// The list now on screen and what it was made from. A list shown only
+    /// in part (a page failed) is `stale`: it is read again at the next look.
+    void followList(const ListQuery &query, const shopdb::TextColumn &shown, bool stale = false);
     void stopFollowingList();
     std::optional<ListQuery> listQuery() const { return m_list; }
 
@@ -106,7 +105,7 @@ public:
 
 signals:
     void rowsFollowed(const QString &factorId, const station::follow::FollowedRows &rows);
-    void listFollowed(const QStringList &numbers);
+    void listFollowed(const shopdb::TextColumn &numbers);
     /// A read failed; work goes on, the next look tries again.
     void followFailed(const QString &detail);
 
@@ -124,7 +123,7 @@ private:
 
     QString m_orderId;
     std::optional<ListQuery> m_list;
-    QStringList m_shownList;
+    shopdb::TextColumn m_shownList;
 
     bool m_stale = true;        // the order on screen wants a read
     bool m_listStale = true;    // the list on screen wants a read

@@ -26,7 +26,6 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QStandardItemModel>
-#include <QStringListModel>
 #include <QTreeView>
 
 using station::frmClient;
@@ -148,10 +147,10 @@ static void typeText(QWidget *w, const QString &text)
 
 void TestStationWindow::showNumber(frmClient &w, const QString &number)
 {
-    w.txtFactorID->setFocus();
-    w.txtFactorID->selectAll();
-    typeText(w.txtFactorID, number);
-    QTest::keyClick(w.txtFactorID, Qt::Key_Return);
+    numberEdit(w)->setFocus();
+    numberEdit(w)->selectAll();
+    typeText(numberEdit(w), number);
+    QTest::keyClick(numberEdit(w), Qt::Key_Return);
 }
 
 // ----------------------------------------------------------------- start-up
@@ -224,9 +223,9 @@ void TestStationWindow::startUpState()
     QCOMPARE(w->station()->currentFilter(), 1);
     const QStringList notReady = w->filterModel()->stringList();
     QVERIFY(notReady.contains(QStringLiteral("1")) && !notReady.contains(QStringLiteral("2")));
-    QCOMPARE(w->txtAccountingYear->text(), modCalendar::ToSolarDate(day).mid(2, 2));
-    QCOMPARE(w->txtDates->text(), modCalendar::ToSolarDate(day));
-    QVERIFY(w->txtDates->text().endsWith(QStringLiteral("/12/29")) || w->txtDates->text().endsWith(QStringLiteral("/12/30")));
+    QCOMPARE(yearEdit(*w)->text(), modCalendar::ToSolarDate(day).mid(2, 2));
+    QCOMPARE(dateEdit(*w)->text(), modCalendar::ToSolarDate(day));
+    QVERIFY(dateEdit(*w)->text().endsWith(QStringLiteral("/12/29")) || dateEdit(*w)->text().endsWith(QStringLiteral("/12/30")));
     QCOMPARE(part<QLabel>(*w, "lblName")->text(), QStringLiteral(u"خشکشویی مهتاب"));
     QCOMPARE(w->windowTitle(), QStringLiteral("Mirdas"));
     QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
@@ -237,12 +236,12 @@ void TestStationWindow::startUpState()
     // F1, F2 and Enter move the focus before any box sees the key.
     auto *list = part<QListView>(*w, "lstFilter");
     QTest::keyClick(list, Qt::Key_F2);
-    QTRY_COMPARE(QApplication::focusWidget(), w->txtDates);
-    QTest::keyClick(w->txtDates, Qt::Key_F1);
-    QTRY_COMPARE(QApplication::focusWidget(), w->txtFactorID);
+    QTRY_COMPARE(QApplication::focusWidget(), dateEdit(*w));
+    QTest::keyClick(dateEdit(*w), Qt::Key_F1);
+    QTRY_COMPARE(QApplication::focusWidget(), numberEdit(*w));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Return);
-    QTRY_COMPARE(QApplication::focusWidget(), w->txtFactorID);
+    QTRY_COMPARE(QApplication::focusWidget(), numberEdit(*w));
 
     // The check box writes its state back at once.
     click(barcode);
@@ -308,7 +307,7 @@ void TestStationWindow::dateList()
     // Today's orders: 1 and 9 open, 2 and 10 all done.
     click(filterButton(*w, 2));
     QTest::keyClick(w.get(), Qt::Key_F2);
-    QTest::keyClick(w->txtDates, Qt::Key_Return);
+    QTest::keyClick(dateEdit(*w), Qt::Key_Return);
     QCOMPARE(sorted(), QStringList({"1", "10", "2", "9"}));
     click(filterButton(*w, 1));
     click(part<QWidget>(*w, "btnShowDate"));
@@ -317,13 +316,13 @@ void TestStationWindow::dateList()
     // The arrow keys step the date (yesterday: orders 3 and 4); an
     // incomplete date lists nothing.
     click(filterButton(*w, 2));
-    w->txtDates->setFocus();
-    QTest::keyClick(w->txtDates, Qt::Key_Down);
-    QCOMPARE(w->txtDates->text(), modCalendar::ToSolarDate(shopdb::testing::demoToday().addDays(-1)));
-    QTest::keyClick(w->txtDates, Qt::Key_Return);
+    dateEdit(*w)->setFocus();
+    QTest::keyClick(dateEdit(*w), Qt::Key_Down);
+    QCOMPARE(dateEdit(*w)->text(), modCalendar::ToSolarDate(shopdb::testing::demoToday().addDays(-1)));
+    QTest::keyClick(dateEdit(*w), Qt::Key_Return);
     QCOMPARE(sorted(), QStringList({"3", "4"}));
-    w->txtDates->setText(w->txtDates->text().left(6));
-    QTest::keyClick(w->txtDates, Qt::Key_Return);
+    dateEdit(*w)->setText(dateEdit(*w)->text().left(6));
+    QTest::keyClick(dateEdit(*w), Qt::Key_Return);
     QVERIFY(w->filterModel()->stringList().isEmpty());
 }
 
@@ -379,8 +378,8 @@ void TestStationWindow::typedNumberShowsOrder()
 
     QCOMPARE(countLine(*w)->text(), QStringLiteral(u"0 از 3 آماده مي باشد. "));
     // The box holds the number, selected for the next entry.
-    QCOMPARE(w->txtFactorID->text(), QStringLiteral("1"));
-    QCOMPARE(w->txtFactorID->selectedText(), QStringLiteral("1"));
+    QCOMPARE(numberEdit(*w)->text(), QStringLiteral("1"));
+    QCOMPARE(numberEdit(*w)->selectedText(), QStringLiteral("1"));
 }
 
 void TestStationWindow::unknownNumberKeepsHeader()
@@ -396,7 +395,7 @@ void TestStationWindow::unknownNumberKeepsHeader()
     QCOMPARE(w->panelRowCount(), 1);
     QVERIFY(!statusButton(*w, 0)->isVisible());
     QVERIFY(!statusButton(*w, 1)->isVisible());
-    QCOMPARE(w->txtFactorID->text(), QStringLiteral("1 1"));
+    QCOMPARE(numberEdit(*w)->text(), QStringLiteral("1 1"));
 }
 
 void TestStationWindow::orderWithoutGarments()
@@ -421,7 +420,7 @@ void TestStationWindow::listClickLoadsInBarcodeMode()
     QVERIFY(entry.isValid());
     list->scrollTo(entry);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(entry).center());
-    QCOMPARE(w->txtFactorID->text(), number);
+    QCOMPARE(numberEdit(*w)->text(), number);
     QCOMPARE(w->station()->currentFactorNumber(), number);
     QVERIFY(w->station()->orderShown());
     QCOMPARE(w->garmentModel()->rowCount(), w->station()->garmentCount());
@@ -597,7 +596,7 @@ void TestStationWindow::scans()
     QVERIFY(statusButton(*w, 2)->Selected());
     QCOMPARE(noteBox(*w, 3)->text(), QStringLiteral("kept"));
     QCOMPARE(printed.size(), 1);
-    QCOMPARE(w->txtFactorID->selectedText(), w->txtFactorID->text());
+    QCOMPARE(numberEdit(*w)->selectedText(), numberEdit(*w)->text());
     QCOMPARE(countLine(*w)->text(), QStringLiteral(u"1 از 3 آماده مي باشد. "));
 
     // A garment of another order, typed by a scanner on the Persian layout and
@@ -605,41 +604,41 @@ void TestStationWindow::scans()
     QString persian = keyOf(id("6"), 2);
     for (QChar &c : persian)
         c = QChar(0x06F0 + (c.unicode() - u'0'));
-    w->txtFactorID->setFocus();
-    w->txtFactorID->selectAll();
-    typeText(w->txtFactorID, persian);
-    QTest::keyClick(w->txtFactorID, Qt::Key_Tab);
+    numberEdit(*w)->setFocus();
+    numberEdit(*w)->selectAll();
+    typeText(numberEdit(*w), persian);
+    QTest::keyClick(numberEdit(*w), Qt::Key_Tab);
     QCOMPARE(w->station()->currentFactorNumber(), QStringLiteral("6"));
     QCOMPARE(w->garmentModel()->rowCount(), 2);
     QVERIFY(statusButton(*w, 2)->Selected());
     QCOMPARE(countLine(*w)->text(), QStringLiteral(u"2 از 2 آماده مي باشد. "));
     QCOMPARE(printed.size(), 2);
-    QCOMPARE(QApplication::focusWidget(), w->txtFactorID);
+    QCOMPARE(QApplication::focusWidget(), numberEdit(*w));
 
     // An unknown code changes nothing and is selected for the next scan.
     const QString header = part<QLabel>(*w, "lblCustomer")->text();
     showNumber(*w, QStringLiteral("99999"));
     QCOMPARE(part<QLabel>(*w, "lblCustomer")->text(), header);
     QCOMPARE(w->garmentModel()->rowCount(), 2);
-    QCOMPARE(w->txtFactorID->selectedText(), QStringLiteral("99999"));
+    QCOMPARE(numberEdit(*w)->selectedText(), QStringLiteral("99999"));
     QCOMPARE(printed.size(), 2);
 
     // A jammed scanner: thousands of keys before its Return. The box keeps a
     // bounded text (a line edit that grew with them took seconds per key),
     // nothing is marked, and the next scan works.
-    w->txtFactorID->setFocus();
-    w->txtFactorID->clear();
-    typeText(w->txtFactorID, QString(5000, u'7'));
-    QTest::keyClick(w->txtFactorID, Qt::Key_Return);
-    QVERIFY2(w->txtFactorID->text().size() <= 64, qPrintable(QString::number(w->txtFactorID->text().size())));
-    QVERIFY(w->txtFactorID->text().size() >= 20);   // still room for any key
+    numberEdit(*w)->setFocus();
+    numberEdit(*w)->clear();
+    typeText(numberEdit(*w), QString(5000, u'7'));
+    QTest::keyClick(numberEdit(*w), Qt::Key_Return);
+    QVERIFY2(numberEdit(*w)->text().size() <= 64, qPrintable(QString::number(numberEdit(*w)->text().size())));
+    QVERIFY(numberEdit(*w)->text().size() >= 20);   // still room for any key
     QCOMPARE(printed.size(), 2);
     QCOMPARE(countLine(*w)->text(), QStringLiteral(u"2 از 2 آماده مي باشد. "));
 
     // Last year's garment moves the year box.
     const QString lastYear = modCalendar::ToSolarDate(shopdb::testing::demoToday().addYears(-1)).mid(2, 2);
     showNumber(*w, keyOf(lastYear + QStringLiteral("-100"), 1));
-    QCOMPARE(w->txtAccountingYear->text(), lastYear);
+    QCOMPARE(yearEdit(*w)->text(), lastYear);
     QCOMPARE(w->station()->currentFactorNumber(), QStringLiteral("100"));
     QVERIFY(statusButton(*w, 1)->Selected());
 }
@@ -669,7 +668,7 @@ void TestStationWindow::scanIntoAnotherBox()
     QTest::keyClick(note, Qt::Key_Return);
     QCOMPARE(note->text(), QStringLiteral(u"لک"));
     QVERIFY(statusButton(*w, 4)->Selected());
-    QCOMPARE(QApplication::focusWidget(), w->txtFactorID);
+    QCOMPARE(QApplication::focusWidget(), numberEdit(*w));
 
     // A person typing at a person's pace keeps the note; Enter only moves the focus.
     note->setFocus();
@@ -680,7 +679,7 @@ void TestStationWindow::scanIntoAnotherBox()
     m_clock.advanceMs(120);
     QTest::keyClick(note, Qt::Key_Return);
     QCOMPARE(note->text(), QStringLiteral(u"لک123"));
-    QCOMPARE(QApplication::focusWidget(), w->txtFactorID);
+    QCOMPARE(QApplication::focusWidget(), numberEdit(*w));
     QVERIFY(!statusButton(*w, 1)->Selected());
 
     // With the order list focused, the code goes to the number box.
@@ -780,9 +779,9 @@ void TestStationWindow::readyForTheFirstKey()
         for (const char *k = keys; *k; ++k)
             QTest::keyClick(QApplication::focusWidget(), *k);
     };
-    QTRY_COMPARE(QApplication::focusWidget(), w->txtFactorID);
+    QTRY_COMPARE(QApplication::focusWidget(), numberEdit(*w));
     typeAnywhere("8");
-    QCOMPARE(w->txtFactorID->text(), QStringLiteral("8"));
+    QCOMPARE(numberEdit(*w)->text(), QStringLiteral("8"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(w->station()->currentFactorNumber(), QStringLiteral("8"));
 
@@ -791,16 +790,16 @@ void TestStationWindow::readyForTheFirstKey()
                                       part(*w, "btnPrint"), barcodeBox(*w)};
     for (QWidget *button : presses) {
         click(button);
-        QVERIFY2(QApplication::focusWidget() == w->txtFactorID, qPrintable(button->objectName()));
+        QVERIFY2(QApplication::focusWidget() == numberEdit(*w), qPrintable(button->objectName()));
     }
     barcodeBox(*w)->setChecked(false);
     auto *list = part<QListView>(*w, "lstFilter");
     const QModelIndex first = w->filterModel()->index(0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
-    QCOMPARE(QApplication::focusWidget(), w->txtFactorID);
-    w->txtFactorID->clear();
+    QCOMPARE(QApplication::focusWidget(), numberEdit(*w));
+    numberEdit(*w)->clear();
     typeAnywhere("9");
-    QCOMPARE(w->txtFactorID->text(), QStringLiteral("9"));
+    QCOMPARE(numberEdit(*w)->text(), QStringLiteral("9"));
 }
 
 // Marking an order ready at this station takes it out of the "not ready"
@@ -830,9 +829,9 @@ void TestStationWindow::listFollowsReadiness()
 
     // A date list follows the same way.
     click(filterButton(*w, 0));
-    QTest::keyClick(w->txtDates, Qt::Key_Return);
-    w->txtDates->setFocus();
-    QTest::keyClick(w->txtDates, Qt::Key_Return);
+    QTest::keyClick(dateEdit(*w), Qt::Key_Return);
+    dateEdit(*w)->setFocus();
+    QTest::keyClick(dateEdit(*w), Qt::Key_Return);
     QVERIFY(w->filterModel()->stringList().contains(QStringLiteral("9")));   // one garment done
     showNumber(*w, QStringLiteral("9"));
     click(statusButton(*w, 1));   // none done now

@@ -37,6 +37,9 @@ inline btnMetroStyle *filterButton(const QWidget &w, int k)
 {
     return part<btnMetroStyle>(w, QStringLiteral("btnFilter%1").arg(k));
 }
+inline QLineEdit *numberEdit(const QWidget &w) { return part<QLineEdit>(w, QStringLiteral("txtFactorID")); }
+inline QLineEdit *yearEdit(const QWidget &w) { return part<QLineEdit>(w, QStringLiteral("txtAccountingYear")); }
+inline QLineEdit *dateEdit(const QWidget &w) { return part<QLineEdit>(w, QStringLiteral("txtDates")); }
 inline QLabel *errorLine(const QWidget &w) { return part<QLabel>(w, QStringLiteral("lblError")); }
 inline QLabel *countLine(const QWidget &w) { return part<QLabel>(w, QStringLiteral("lblCount")); }
 inline QCheckBox *barcodeBox(const QWidget &w) { return part<QCheckBox>(w, QStringLiteral("chkBarcode")); }

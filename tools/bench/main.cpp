@@ -18,6 +18,7 @@
 
 #include "counterstation.h"
 #include "frmclient.h"
+#include "ordernumbermodel.h"
 #include "stationtext.h"
 
 #include "db/localfiles.h"
@@ -164,6 +165,11 @@ int stationChild(const QString &programDir, int list)
         window.filterAction(list);
         waitFor([&] { return probe.paints > before; }, QStringLiteral("the list"));
     }
+    // Start-up ends with the first page of its list on screen, the rest
+    // comes while the clerk can work; another list (the memory figure's) is
+    // measured whole.
+    if (list != 1)
+        waitFor([&] { return !window.listFilling(); }, QStringLiteral("the whole list"));
     std::printf("ready %d %ld\n", window.filterModel()->rowCount(), peakKb());
     std::fflush(stdout);
     std::_Exit(0);
@@ -185,10 +191,12 @@ int naiveChild(const QString &programDir, int list)
     window.setGeometry(QRect(QPoint(0, 0), kScreen));
     NaiveStation naive(db.database(), QString());
     naive.loadSettings();
-    window.filterModel()->setStringList(naive.filterList(list));
+    // The naive path's list is the plain string list model, read whole.
+    QStringListModel naiveList(naive.filterList(list));
     if (!naive.error().isEmpty())
         fail(QStringLiteral("naive start-up: ") + naive.error());
     auto *view = window.findChild<QListView *>(QStringLiteral("lstFilter"));
+    view->setModel(&naiveList);
     PaintProbe probe(view->viewport());
     window.show();
     waitFor([&] { return probe.paints > 0; }, QStringLiteral("the naive list"));
@@ -374,14 +382,20 @@ int main(int argc, char *argv[])
     window->setGeometry(QRect(QPoint(0, 0), kScreen));
     if (!window->startUp(&error))
         fail(QStringLiteral("start-up: ") + error);
-    window->txtAccountingYear->setText(year);
+    auto *yearBox = window->findChild<QLineEdit *>(QStringLiteral("txtAccountingYear"));
+    auto *numberBox = window->findChild<QLineEdit *>(QStringLiteral("txtFactorID"));
+    auto *dateBox = window->findChild<QLineEdit *>(QStringLiteral("txtDates"));
+    if (!yearBox || !numberBox || !dateBox)
+        fail(QStringLiteral("the window has no txtAccountingYear, txtFactorID or txtDates"));
+    yearBox->setText(year);
     auto *listView = window->findChild<QListView *>(QStringLiteral("lstFilter"));
     auto *barcode = window->findChild<QCheckBox *>(QStringLiteral("chkBarcode"));
     if (!listView || !barcode)
         fail(QStringLiteral("the window has no lstFilter or chkBarcode"));
     PaintProbe paints(listView->viewport());
     window->show();
-    QCoreApplication::processEvents();
+    // The first list fills on from the event loop: no figure is taken while it does.
+    waitFor([&] { return !window->listFilling(); }, QStringLiteral("the first list"));
     // frmClient hears the station through a private base; the benchmark
     // stands between them to time the screen's share.
     SplitListener split(static_cast<StationListener *>(window.get()));
@@ -468,7 +482,10 @@ int main(int argc, char *argv[])
     }
 
     // The lists -------------------------------------------------------------
-    QStringListModel *model = window->filterModel();
+    // The station's list model; the naive path shows its list through the
+    // plain string list model, read whole, as the station did before.
+    station::OrderNumberModel *model = window->filterModel();
+    QStringListModel naiveModel;
     int screenful = 0;
     auto listTurns = [&](const QString &name, const std::function<void()> &stationAction,
                          const std::function<QStringList()> &naiveList,
@@ -486,6 +503,9 @@ int main(int argc, char *argv[])
         whole.goal.maxOverFloor = 2;
         bool checked = false;
         turns(count, &whole.station, [&](int) {
+                  if (listView->model() != model)
+                      listView->setModel(model);
+                  QCoreApplication::processEvents();
                   const int before = paints.paints;
                   const Stopwatch w;
                   stationAction();
@@ -494,7 +514,7 @@ int main(int argc, char *argv[])
                       const int rows = model->rowCount();
                       if (firstMs < 0 && paints.paints > before && rows >= qMin(screenful, expected))
                           firstMs = w.ms();
-                      return firstMs >= 0 && rows >= expected;
+                      return firstMs >= 0 && rows >= expected && !window->listFilling();
                   }, name);
                   const double wholeMs = w.ms();
                   first.station.add(firstMs);
@@ -514,9 +534,13 @@ int main(int argc, char *argv[])
                   return wholeMs;
               },
               &whole.naive, [&](int) {
+                  if (listView->model() != &naiveModel)
+                      listView->setModel(&naiveModel);
+                  naiveModel.setStringList({});
+                  QCoreApplication::processEvents();
                   const int before = paints.paints;
                   const Stopwatch w;
-                  model->setStringList(naiveList());
+                  naiveModel.setStringList(naiveList());
                   waitFor([&] { return paints.paints > before; }, name);
                   const double ms = w.ms();
                   first.naive.add(ms);
@@ -543,16 +567,17 @@ int main(int argc, char *argv[])
                       [&](size_t limit) { return floor.orderNumbers(tag, {}, limit); }, qBound(3, runs / 10, 5));
         }
         // The date list runs under the filter pressed last: all orders.
-        window->txtDates->setText(date);
+        dateBox->setText(date);
         listTurns(QStringLiteral("date list, all orders of %1").arg(date), [&] { window->dateListAction(); },
                   [&] { return naive.dateList(2, date); },
                   [&](size_t limit) { return floor.orderNumbers(QStringLiteral("-"), date, limit); }, qMin(runs, 30));
+        listView->setModel(model);
     }
 
     // Loading an order ------------------------------------------------------
     auto showOrder = [&](const QString &number) {
         barcode->setChecked(false);
-        window->txtFactorID->setText(number);
+        numberBox->setText(number);
         window->showAction();
         QCoreApplication::processEvents();
     };
@@ -636,7 +661,7 @@ int main(int argc, char *argv[])
     // Scans, through the window in barcode mode -------------------------------
     auto scanThroughWindow = [&](const QString &key) {
         barcode->setChecked(true);
-        window->txtFactorID->setText(key);
+        numberBox->setText(key);
         window->showAction();
     };
     auto markedOnScreen = [&](const QString &key) {

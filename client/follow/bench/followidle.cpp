@@ -139,7 +139,7 @@ int main(int argc, char *argv[])
     int rowsHanded = 0, listsHanded = 0;
     // The rows are not put on a screen here; only the reading counts.
     QObject::connect(&follower, &ShopFollower::rowsFollowed, [&](const QString &, const FollowedRows &) { ++rowsHanded; });
-    QObject::connect(&follower, &ShopFollower::listFollowed, [&](const QStringList &) { ++listsHanded; });
+    QObject::connect(&follower, &ShopFollower::listFollowed, [&](const shopdb::TextColumn &) { ++listsHanded; });
 
     qint64 serverPid = 0;
     if (db.backend() == shopdb::Backend::PostgreSql) {

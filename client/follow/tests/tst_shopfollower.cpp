@@ -50,7 +50,7 @@ struct TwoStations
         QObject::connect(follower.get(), &ShopFollower::rowsFollowed,
                          [this](const QString &, const FollowedRows &rows) { followedRows << rows; });
         QObject::connect(follower.get(), &ShopFollower::listFollowed,
-                         [this](const QStringList &numbers) { followedLists << numbers; });
+                         [this](const shopdb::TextColumn &numbers) { followedLists << numbers.toStringList(); });
         QObject::connect(follower.get(), &ShopFollower::followFailed,
                          [this](const QString &detail) { failures << detail; });
         return true;
@@ -336,11 +336,11 @@ void ShopFollowerTest::listsFollow()
     // Exactly what the station's own list action gives now.
     const auto fresh = byDate ? s.a->dateList(today) : s.a->filterList(filter);
     QVERIFY(fresh);
-    QCOMPARE(now, *fresh);
+    QCOMPARE(now, fresh->toStringList());
     if (filter == 1)
-        QVERIFY(shown->contains(QStringLiteral("9")) && !now.contains(QStringLiteral("9")));
+        QVERIFY(shown->indexOf(QStringLiteral("9")) >= 0 && !now.contains(QStringLiteral("9")));
     else
-        QVERIFY(!shown->contains(QStringLiteral("9")) && now.contains(QStringLiteral("9")));
+        QVERIFY(shown->indexOf(QStringLiteral("9")) < 0 && now.contains(QStringLiteral("9")));
 }
 
 void ShopFollowerTest::quietShopCostsOneProbePerLook()

@@ -161,7 +161,9 @@ void tst_BenchShop::naiveDoesTheStationsWork()
 
     // The lists and loads read the same, and the floor's first rows are the list's first.
     for (int filter : {0, 1, 2}) {
-        const QStringList expected = station.filterList(filter).value_or(QStringList{QStringLiteral("failed")});
+        const auto read = station.filterList(filter);
+        QVERIFY(read);
+        const QStringList expected = read->toStringList();
         QCOMPARE(naive.filterList(filter), expected);
         QStringList raw;
         for (const auto &n : floor.orderNumbers(station::CounterStation::filterTag(filter)))
@@ -177,7 +179,9 @@ void tst_BenchShop::naiveDoesTheStationsWork()
     QStringList byDate;
     for (const auto &n : floor.orderNumbers(QStringLiteral("-"), date))
         byDate << QString::fromStdString(n);
-    QCOMPARE(byDate, station.dateList(date).value_or(QStringList()));
+    const auto read = station.dateList(date);
+    QVERIFY(read);
+    QCOMPARE(byDate, read->toStringList());
     QVERIFY(!byDate.isEmpty());
     QVERIFY(naive.loadFactor(large.load));
     QVERIFY(station.loadFactor(large.load));

@@ -1,0 +1,49 @@
+#pragma once
+#include "db/shopstatements.h"
+#include "db/textcolumn.h"
+
+#include <QVariant>
+
+namespace shopdb { class ShopConnection; }
+
+namespace station {
+
+/// Reads a list of order numbers page by page: the first page is a
+/// screenful, so it shows at once however large the shop; the later pages
+/// grow, so a whole list costs few statements. Each page is a statement of
+/// its own (nothing stays open between pages), and together they give
+/// exactly the rows of the list statement, in its order.
+class OrderListReader
+{
+public:
+    /// Rows of the first page: more than a screen of the tallest list.
+    static constexpr int kFirstPage = 128;
+    /// Later pages grow up to this many rows (a few milliseconds each).
+    static constexpr int kLargestPage = 16384;
+
+    OrderListReader(shopdb::ShopConnection &db, shopdb::statements::OrderListQuery query);
+
+    const shopdb::statements::OrderListQuery &query() const { return m_query; }
+    /// Appends the next page to `out`; false when its statement failed
+    /// (`out` unchanged, error() says why); the same page can be asked again.
+    bool readPage(shopdb::TextColumn &out);
+    /// Every row has been read.
+    bool atEnd() const { return m_atEnd; }
+    int pagesRead() const { return m_pages; }
+    QString error() const { return m_error; }
+
+    /// The whole list, page after page at once.
+    bool readAll(shopdb::TextColumn &out);
+
+private:
+    shopdb::ShopConnection &m_db;
+    shopdb::statements::OrderListQuery m_query;
+    QVariant m_after;
+    int m_pageSize = kFirstPage;
+    int m_pages = 0;
+    bool m_atEnd = false;
+    bool m_nullAsked = false;
+    QString m_error;
+};
+
+} // namespace station
