@@ -178,6 +178,8 @@ private slots:
     void colorReachesNewJobs();
     void userOverrideGivesWayToChange();
     void unreadableDriverFileIsAnError();
+    void driverFileReadWhenFirstAsked();
+    void rawQueueListedWithoutDriver();
     void defaultWithSpoolerDown();
 
 private:
@@ -1084,6 +1086,62 @@ void TestPrinterListCore::unreadableDriverFileIsAnError()
     QVERIFY2(printers.logText().contains(QStringLiteral("OpenPrinter Error: Printer Name - ") + queue
                                          + QStringLiteral(", Error text - The printer driver is unknown.\r\n, Error Code - 1797 \r\n")),
              qPrintable(printers.logText()));
+}
+
+void TestPrinterListCore::driverFileReadWhenFirstAsked()
+{
+    // Listing does not read driver files; one that goes missing before its
+    // printer's settings are asked for is then a clear error, never a
+    // printer without a driver, and a later question reads it again.
+    const QString queue = QStringLiteral("plc_lost_driver_file");
+    run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue});
+    const QStringList add{QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                          QStringLiteral("file:///dev/null"), QStringLiteral("-m"),
+                          QStringLiteral("drv:///sample.drv/laserjet.ppd")};
+    QVERIFY(lpadmin(add));
+    auto cleanup = qScopeGuard([&] { lpadmin({QStringLiteral("-x"), queue}); });
+    const QString serverRoot = QFileInfo(qEnvironmentVariable("CUPS_SERVER")).absolutePath() + QStringLiteral("/../etc");
+    PrinterCollection printers;
+    const int i = indexOf(printers, queue);
+    QVERIFY(i >= 0); // (the log would read every printer)
+    QVERIFY(QFile::remove(serverRoot + QStringLiteral("/ppd/") + queue + QStringLiteral(".ppd")));
+    CPrinter *p = printers.printer(i);
+    QCOMPARE(p->driverName(), QStringLiteral("HP LaserJet Series PCL 4/5"));
+    QCOMPARE(p->portName(), QStringLiteral("file:///dev/null"));
+
+    QVERIFY(p->paperNames().isEmpty());
+    QCOMPARE(p->dmPaperSize(), qint16(-1));
+    for (const QString &text : {p->paperName(), p->binName(), p->duplexText(), p->resolutionText(), p->formName()})
+        QCOMPARE(text, QStringLiteral("Unable to determine"));
+    const QString unknownDriver = QStringLiteral("Error text The printer driver is unknown.\r\n Error Code 1797 \r\n\r\n");
+    QCOMPARE(p->SetPageSize(DMPAPER_A4), int(ERROR_UNKNOWN_PRINTER_DRIVER));
+    QCOMPARE(p->errorText(), QStringLiteral("CPrinter::SetPageSize ") + QStringLiteral("Error: ") + unknownDriver);
+    p->GetDevMode();
+    QVERIFY2(p->errorText().endsWith(QStringLiteral("CPrinter::GetDevMode Error: ") + unknownDriver),
+             qPrintable(p->errorText()));
+
+    QVERIFY(lpadmin(add)); // the driver file is back
+    QVERIFY(!p->paperNames().isEmpty());
+    QCOMPARE(p->paperName(), QStringLiteral("US Letter"));
+    QCOMPARE(p->resolutionText(), QStringLiteral("DPI X: 300, DPI Y: 300"));
+}
+
+void TestPrinterListCore::rawQueueListedWithoutDriver()
+{
+    // The one queue that may lack a driver file: the server says it is raw.
+    const QString queue = QStringLiteral("plc_raw");
+    run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue});
+    QVERIFY(lpadmin({QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                     QStringLiteral("file:///dev/null"), QStringLiteral("-m"), QStringLiteral("raw")}));
+    auto cleanup = qScopeGuard([&] { lpadmin({QStringLiteral("-x"), queue}); });
+    PrinterCollection printers;
+    const int i = indexOf(printers, queue);
+    QVERIFY2(i >= 0, qPrintable(printers.logText()));
+    CPrinter *p = printers.printer(i);
+    QVERIFY(p->paperNames().isEmpty());
+    QVERIFY(p->devMode());
+    QCOMPARE(p->dmOrientation(), qint16(DMORIENT_PORTRAIT));
+    QCOMPARE(p->errorText(), QString());
 }
 
 void TestPrinterListCore::defaultWithSpoolerDown()
