@@ -15,4 +15,7 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 # Leaks inside libcups (reached through Qt's print plugin) are not ours; only
 # read by sanitizer builds.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$here/.." && pwd)/tests/lsan-suppressions.txt}
-ctest --test-dir "$build" --output-on-failure --timeout 600 ${CTEST_ARGS:-}
+# Suites mostly wait on the servers and the disk, so they run side by side;
+# those that share a server's global state take turns (cmake/ShopTest.cmake).
+jobs=${SHOP_TEST_JOBS:-$(( $(nproc) + 2 ))}
+ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$jobs" ${CTEST_ARGS:-}
