@@ -11,6 +11,12 @@ OrderListReader::OrderListReader(shopdb::ShopConnection &db, st::OrderListQuery 
 {
 }
 
+void OrderListReader::setPageSizes(int first, int largest)
+{
+    m_pageSize = qMax(1, first);
+    m_largestPage = qMax(m_pageSize, largest);
+}
+
 bool OrderListReader::readPage(shopdb::TextColumn &out)
 {
     if (m_atEnd)
@@ -44,7 +50,7 @@ bool OrderListReader::readPage(shopdb::TextColumn &out)
         else
             m_atEnd = true;
     }
-    m_pageSize = qMin(kLargestPage, m_pageSize * 4);
+    m_pageSize = qMin(m_largestPage, m_pageSize * 4);
     return true;
 }
 

@@ -23,6 +23,10 @@ public:
 
     OrderListReader(shopdb::ShopConnection &db, shopdb::statements::OrderListQuery query);
 
+    /// Page sizes other than the defaults (before the first page): small
+    /// pages put a small shop's list across many of them.
+    void setPageSizes(int first, int largest);
+
     const shopdb::statements::OrderListQuery &query() const { return m_query; }
     /// Appends the next page to `out`; false when its statement failed
     /// (`out` unchanged, error() says why); the same page can be asked again.
@@ -40,6 +44,7 @@ private:
     shopdb::statements::OrderListQuery m_query;
     QVariant m_after;
     int m_pageSize = kFirstPage;
+    int m_largestPage = kLargestPage;
     int m_pages = 0;
     bool m_atEnd = false;
     bool m_nullAsked = false;
