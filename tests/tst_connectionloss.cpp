@@ -44,6 +44,19 @@ Rows leading(const Rows &rows, int n)
     return out;
 }
 
+// A started station on a server of the test's own: declares server, error,
+// rig and w in the test function, or skips (fails under make test) without a
+// PostgreSQL installation.
+#define STATION_ON_OWN_SERVER(names)                                                                   \
+    testsupport::PrivatePostgres server;                                                               \
+    QString error;                                                                                     \
+    if (!server.start(&error))                                                                         \
+        TESTSUPPORT_SKIP_OR_FAIL_POSTGRES(error);                                                      \
+    auto rig = rigOn(server, &error, names);                                                           \
+    QVERIFY2(rig, qPrintable(error));                                                                  \
+    auto w = rig->startStation(&error);                                                                \
+    QVERIFY2(w, qPrintable(error))
+
 int count(StationRig &rig, const QString &sql, const QVariantList &values = {})
 {
     const Rows r = rig.rows(sql, values);
@@ -78,14 +91,7 @@ void TestConnectionLoss::initTestCase()
 
 void TestConnectionLoss::serverStopsMidShift()
 {
-    testsupport::PrivatePostgres server;
-    QString error;
-    if (!server.start(&error))
-        TESTSUPPORT_SKIP_OR_FAIL_POSTGRES(error);
-    auto rig = rigOn(server, &error, m_names);
-    QVERIFY2(rig, qPrintable(error));
-    auto w = rig->startStation(&error);
-    QVERIFY2(w, qPrintable(error));
+    STATION_ON_OWN_SERVER(m_names);
     w->station()->setPrintAction([](const station::PrintRequest &) {});
     showNumber(*w, QStringLiteral("1"));
     QCOMPARE(w->station()->garmentCount(), 3);
@@ -164,14 +170,7 @@ void TestConnectionLoss::serverStopsMidShift()
 // press in the morning must be stored, not answered with an error.
 void TestConnectionLoss::serverRestartsWhileIdle()
 {
-    testsupport::PrivatePostgres server;
-    QString error;
-    if (!server.start(&error))
-        TESTSUPPORT_SKIP_OR_FAIL_POSTGRES(error);
-    auto rig = rigOn(server, &error, m_names);
-    QVERIFY2(rig, qPrintable(error));
-    auto w = rig->startStation(&error);
-    QVERIFY2(w, qPrintable(error));
+    STATION_ON_OWN_SERVER(m_names);
     showNumber(*w, QStringLiteral("1"));
     QCOMPARE(w->station()->garmentCount(), 3);
     const int rowPK = statusButton(*w, 1)->property("Tag").toInt();
