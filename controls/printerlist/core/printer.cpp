@@ -67,6 +67,16 @@ int CPrinter::load(bool prefetched)
     printer.reset();
     if (rc == ERROR_SUCCESS) {
         m_devMode = std::make_unique<DevMode>(*info.devMode);
+        // Lists a getter filled on its own while the read failed would
+        // otherwise be doubled.
+        m_binConstants.clear();
+        m_binNames.clear();
+        m_paperConstants.clear();
+        m_paperNames.clear();
+        m_formNames.clear();
+        m_orientationConstants.clear();
+        m_orientationNames.clear();
+        m_resolutions.clear();
         m_loaded = true; // the loaders below ask the getters
         LoadCapabilities();
     }
@@ -253,7 +263,7 @@ qint16 CPrinter::dmOrientation() const { return devMode() ? devMode()->dmOrienta
 qint16 CPrinter::dmPaperSize() const { return driverBlock() ? driverBlock()->dmPaperSize : qint16(-1); }
 qint16 CPrinter::dmDefaultSource() const { return driverBlock() ? driverBlock()->dmDefaultSource : qint16(-1); }
 qint16 CPrinter::dmPrintQuality() const { return driverBlock() ? driverBlock()->dmPrintQuality : qint16(-1); }
-qint16 CPrinter::dmColor() const { return devMode() ? devMode()->dmColor : qint16(-1); }
+qint16 CPrinter::dmColor() const { return driverBlock() ? driverBlock()->dmColor : qint16(-1); }
 qint16 CPrinter::dmDuplex() const { return driverBlock() ? driverBlock()->dmDuplex : qint16(-1); }
 
 qint32 CPrinter::readCopies()

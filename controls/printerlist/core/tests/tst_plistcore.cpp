@@ -1115,7 +1115,8 @@ void TestPrinterListCore::driverFileReadWhenFirstAsked()
 
     QVERIFY(p->paperNames().isEmpty());
     QCOMPARE(p->dmPaperSize(), qint16(-1));
-    for (const QString &text : {p->paperName(), p->binName(), p->duplexText(), p->resolutionText(), p->formName()})
+    for (const QString &text :
+         {p->paperName(), p->binName(), p->duplexText(), p->colorText(), p->resolutionText(), p->formName()})
         QCOMPARE(text, QStringLiteral("Unable to determine"));
     const QString unknownDriver = QStringLiteral("Error text The printer driver is unknown.\r\n Error Code 1797 \r\n\r\n");
     QCOMPARE(p->SetPageSize(DMPAPER_A4), int(ERROR_UNKNOWN_PRINTER_DRIVER));
