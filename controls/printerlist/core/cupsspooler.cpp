@@ -80,6 +80,8 @@ int CupsSpooler::enumPrinters(QList<PrinterEntry> *entries)
         return systemErrorFromIpp(status ? status : IPP_STATUS_ERROR_SERVICE_UNAVAILABLE);
     }
     const QString defaultName = defaultPrinterName();
+    // The list asks again right after listing: a round trip saved.
+    m_enumeratedDefault = defaultName;
     PrinterEntry entry;
     QueueModel model;
     bool inPrinter = false;
@@ -203,6 +205,7 @@ void CupsSpooler::enumerationFinished()
     m_snapshot.clear();
     m_listed.clear();
     m_unreadable.clear();
+    m_enumeratedDefault.reset();
 }
 
 int CupsSpooler::readQueue(const QString &name, QueueModel *model)
@@ -267,6 +270,8 @@ int CupsSpooler::deviceCapabilities(const QString &device, const QString &, Devi
 
 QString CupsSpooler::defaultPrinterName()
 {
+    if (m_enumeratedDefault)
+        return *m_enumeratedDefault;
     int error = ERROR_SUCCESS;
     http_t *http = connection(&error);
     if (!http)

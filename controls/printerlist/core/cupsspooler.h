@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QHash>
 
+#include <optional>
+
 typedef struct _http_s http_t;
 
 namespace plist {
@@ -47,6 +49,7 @@ private:
     // them, and those whose driver file the server would not hand out.
     QHash<QString, QueueModel> m_listed;
     QHash<QString, int> m_unreadable;
+    std::optional<QString> m_enumeratedDefault;
     // Queues read whole by the last prefetch, until it is used.
     QHash<QString, QueueModel> m_snapshot;
     QElapsedTimer m_snapshotAge;
