@@ -17,7 +17,7 @@ class OrderListReader
 {
 public:
     /// Rows of the first page: more than a screen of the tallest list.
-    static constexpr int kFirstPage = 128;
+    static constexpr int kFirstPage = 256;
     /// Later pages grow up to this many rows (a few milliseconds each).
     static constexpr int kLargestPage = 16384;
 
