@@ -159,7 +159,6 @@ void CupsSpooler::prefetch(const QStringList &names)
     // connections at once, so a few parallel readers take one snapshot of
     // the queues, which the opens that follow use instead of asking again.
     m_snapshot.clear();
-    m_snapshotAge.start();
     const int workers = std::min<int>(4, int(names.size()) / 2);
     if (workers < 2) {
         int error = ERROR_SUCCESS;
@@ -169,6 +168,7 @@ void CupsSpooler::prefetch(const QStringList &names)
             if (readQueueOn(http, names.at(i), &model) == ERROR_SUCCESS)
                 m_snapshot.insert(names.at(i), std::move(model));
         }
+        m_snapshotAge.start();
         return;
     }
     const QByteArray server = cupsServer();
@@ -198,6 +198,7 @@ void CupsSpooler::prefetch(const QStringList &names)
         if (results[size_t(i)] == ERROR_SUCCESS)
             m_snapshot.insert(names.at(i), std::move(models[size_t(i)]));
     }
+    m_snapshotAge.start();
 }
 
 void CupsSpooler::enumerationFinished()
