@@ -134,6 +134,10 @@ int CupsSpooler::enumPrinters(QList<PrinterEntry> *entries)
             e.serverName.clear();
     }
     checkDriverFiles(http);
+    m_described = m_listed;
+    for (auto it = m_unreadable.constBegin(); it != m_unreadable.constEnd(); ++it)
+        m_described.remove(it.key());
+    m_describedAge.start();
     return ERROR_SUCCESS;
 }
 
@@ -158,41 +162,63 @@ void CupsSpooler::prefetch(const QStringList &names)
     // once. The server sends driver files slowly but serves several
     // connections at once, so a few parallel readers take one snapshot of
     // the queues, which the opens that follow use instead of asking again.
+    // A queue listed moments ago needs only its driver options, and none
+    // when the cache has them.
     m_snapshot.clear();
-    const int workers = std::min<int>(4, int(names.size()) / 2);
+    if (m_describedAge.isValid() && m_describedAge.hasExpired(5000))
+        m_described.clear();
+    std::vector<QueueModel> models(size_t(names.size()));
+    std::vector<int> results(size_t(names.size()), ERROR_GEN_FAILURE);
+    QList<int> pending;
+    for (int i = 0; i < names.size(); ++i) {
+        const auto it = m_described.constFind(names.at(i));
+        if (it == m_described.constEnd()) {
+            pending << i;
+            continue;
+        }
+        models[size_t(i)] = *it;
+        if (models[size_t(i)].driverLoaded || driverFromCache(models[size_t(i)])) {
+            models[size_t(i)].driverLoaded = true;
+            results[size_t(i)] = ERROR_SUCCESS;
+        } else {
+            pending << i;
+        }
+    }
+    // Listed: the driver options; else the whole queue.
+    auto read = [&](http_t *http, int i) {
+        QueueModel &m = models[size_t(i)];
+        results[size_t(i)] = m.name.isEmpty() ? readQueueOn(http, names.at(i), &m) : loadDriverOptions(http, m);
+    };
+    const int workers = std::min<int>(4, int(pending.size()) / 2);
     if (workers < 2) {
         int error = ERROR_SUCCESS;
         http_t *http = connection(&error);
-        for (int i = 0; http && i < names.size(); ++i) {
-            QueueModel model;
-            if (readQueueOn(http, names.at(i), &model) == ERROR_SUCCESS)
-                m_snapshot.insert(names.at(i), std::move(model));
+        for (int i : std::as_const(pending)) {
+            if (http)
+                read(http, i);
         }
-        m_snapshotAge.start();
-        return;
+    } else {
+        const QByteArray server = cupsServer();
+        const QByteArray user = cupsUser();
+        std::vector<std::thread> threads;
+        for (int w = 0; w < workers; ++w) {
+            threads.emplace_back([&, w] {
+                // libcups keeps its settings per thread: give each the same server.
+                cupsSetServer(server.constData());
+                cupsSetUser(user.constData());
+                cupsSetPasswordCB2(nullPassword, nullptr);
+                http_t *http = httpConnect2(server.constData(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
+                                            1, 30000, nullptr);
+                if (!http)
+                    return;
+                for (qsizetype k = w; k < pending.size(); k += workers)
+                    read(http, pending.at(k));
+                httpClose(http);
+            });
+        }
+        for (std::thread &t : threads)
+            t.join();
     }
-    const QByteArray server = cupsServer();
-    const QByteArray user = cupsUser();
-    std::vector<QueueModel> models(size_t(names.size()));
-    std::vector<int> results(size_t(names.size()), ERROR_GEN_FAILURE);
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w) {
-        threads.emplace_back([&, w] {
-            // libcups keeps its settings per thread: give each the same server.
-            cupsSetServer(server.constData());
-            cupsSetUser(user.constData());
-            cupsSetPasswordCB2(nullPassword, nullptr);
-            http_t *http = httpConnect2(server.constData(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                        30000, nullptr);
-            if (!http)
-                return;
-            for (int i = w; i < names.size(); i += workers)
-                results[size_t(i)] = readQueueOn(http, names.at(i), &models[size_t(i)]);
-            httpClose(http);
-        });
-    }
-    for (std::thread &t : threads)
-        t.join();
     // Failures are not kept: the open asks again and reports its own error.
     for (int i = 0; i < names.size(); ++i) {
         if (results[size_t(i)] == ERROR_SUCCESS)
@@ -237,6 +263,7 @@ int CupsSpooler::loadDriver(QueueModel &model)
 int CupsSpooler::writeQueue(const QueueModel &m, const DevMode &block)
 {
     m_snapshot.clear();
+    m_described.clear();
     int error = ERROR_SUCCESS;
     http_t *http = connection(&error);
     if (!http)

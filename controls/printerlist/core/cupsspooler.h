@@ -50,6 +50,10 @@ private:
     QHash<QString, QueueModel> m_listed;
     QHash<QString, int> m_unreadable;
     std::optional<QString> m_enumeratedDefault;
+    // The last enumeration's queues (without driver options unless the
+    // cache had them), for a prefetch that follows within seconds.
+    QHash<QString, QueueModel> m_described;
+    QElapsedTimer m_describedAge;
     // Queues read whole by the last prefetch, until it is used.
     QHash<QString, QueueModel> m_snapshot;
     QElapsedTimer m_snapshotAge;
