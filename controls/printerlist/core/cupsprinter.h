@@ -7,8 +7,9 @@ namespace plist {
 
 class CupsSpooler;
 
-// An open CUPS queue: the model read when it was opened, checks against
-// it, and stores through the spooler.
+// An open CUPS queue: the model read when it was opened (its driver
+// options read when first needed, if listing did not have them), checks
+// against it, and stores through the spooler.
 class CupsPrinter final : public SpoolerPrinter
 {
 public:

@@ -87,8 +87,9 @@ public:
     // their settings and capabilities: the spooler may read them together.
     virtual void prefetch(const QStringList &names) { Q_UNUSED(names); }
     // The printers of the last enumeration or prefetch have all been
-    // opened; what the spooler kept for them may go (reads from now on are
-    // fresh).
+    // opened; what the spooler kept for them may go (opens from now on
+    // read afresh; a prefetch seconds after listing may still use what
+    // listing gave).
     virtual void enumerationFinished() {}
 };
 
