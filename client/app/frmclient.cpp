@@ -703,11 +703,13 @@ void frmClient::showListKeepingPlace(const shopdb::TextColumn &numbers)
         const QModelIndex current = lstFilter->currentIndex();
         const QString selected = current.isValid() ? current.data().toString() : QString();
         const int scroll = lstFilter->verticalScrollBar()->value();
-        m_filterList->setNumbers(numbers);
+        m_filterList->setNumbers(numbers, m_filterList->rowCount());
         if (!selected.isEmpty()) {
             const int row = m_filterList->rowOf(selected);
-            if (row >= 0)
+            if (row >= 0) {
+                m_filterList->showUpTo(row);
                 lstFilter->setCurrentIndex(m_filterList->index(row));
+            }
         }
         lstFilter->verticalScrollBar()->setValue(scroll);
     }

@@ -71,9 +71,11 @@ void OrderListFill::finish()
 {
     m_reader.reset();
     if (m_mode == Mode::Show) {
+        m_model.squeezeNumbers();
         emit filled();
         return;
     }
+    m_pending.squeeze();
     const shopdb::TextColumn numbers = m_pending;
     m_pending.clear();
     emit reread(numbers);

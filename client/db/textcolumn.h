@@ -1,6 +1,5 @@
 #pragma once
 #include <QByteArray>
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,7 +14,7 @@ namespace shopdb {
 class TextColumn
 {
 public:
-    int size() const { return int(m_ends.size()); }
+    int size() const { return int(m_ends.size() / qsizetype(sizeof(quint32))); }
     bool isEmpty() const { return m_ends.isEmpty(); }
 
     void append(const QString &text);
@@ -23,7 +22,10 @@ public:
     /// Keeps the first n rows.
     void truncate(int n);
     void clear();
-    void reserveBytes(qsizetype bytes) { m_bytes.reserve(bytes); }
+    /// Room for this many bytes and rows in all, with a little to spare.
+    void reserveFor(qsizetype bytes, qsizetype rows);
+    /// Gives back the room reserved beyond the rows held.
+    void squeeze();
 
     QString text(int row) const;
     /// The first row holding exactly this text, or -1.
@@ -39,9 +41,15 @@ public:
 
 private:
     QByteArrayView bytesOf(int row) const;
+    quint32 endOf(int row) const;
+    void appendEnd(quint32 end);
 
     QByteArray m_bytes;
-    QList<quint32> m_ends;  // 4 bytes a row; a list stays far below 4 GB
+    // The end offset of each row, 4 bytes a row (a list stays far below
+    // 4 GB), held in a byte array because that grows in place (realloc)
+    // where a QList would copy itself into a new block, twice the memory
+    // for a moment at the peak of a large list.
+    QByteArray m_ends;
 };
 
 /// Outcome of a statement read into a TextColumn.

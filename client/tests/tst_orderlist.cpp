@@ -65,6 +65,14 @@ QString todayText(Counter &c)
             .value(0);
 }
 
+// One row per backend and layout.
+void backendRows()
+{
+    QTest::addColumn<QString>("kind");
+    for (const QString &kind : stationtest::backendNames())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
 } // namespace
 
 class OrderListTest : public QObject
@@ -77,9 +85,9 @@ private slots:
     void nullNumberIsListedWhereItSortsLast();
     void listSwitchedWhileFilling_data();
     void listSwitchedWhileFilling();
-    void failedPageIsReportedAndStops_data();
+    void failedPageIsReportedAndStops_data() { backendRows(); }
     void failedPageIsReportedAndStops();
-    void rereadKeepsTheListUntilWhole_data();
+    void rereadKeepsTheListUntilWhole_data() { backendRows(); }
     void rereadKeepsTheListUntilWhole();
     void modelGivesTheViewItsTexts();
 
@@ -245,13 +253,6 @@ void OrderListTest::listSwitchedWhileFilling()
     QVERIFY(c->errors.isEmpty());
 }
 
-void OrderListTest::failedPageIsReportedAndStops_data()
-{
-    QTest::addColumn<QString>("kind");
-    for (const QString &kind : stationtest::backendNames())
-        QTest::newRow(qPrintable(kind)) << kind;
-}
-
 // A page that fails midway leaves what was shown, says on the error line
 // that the list is not whole, and reads no more; a first page that fails
 // leaves the list on screen as it was.
@@ -286,13 +287,6 @@ void OrderListTest::failedPageIsReportedAndStops()
     QCOMPARE(model.stringList(), shown);
     QCOMPARE(c->errors, QStringList{QStringLiteral(u"فهرست فاکتورها خوانده نشد")});
     QVERIFY(!fill.isFilling());
-}
-
-void OrderListTest::rereadKeepsTheListUntilWhole_data()
-{
-    QTest::addColumn<QString>("kind");
-    for (const QString &kind : stationtest::backendNames())
-        QTest::newRow(qPrintable(kind)) << kind;
 }
 
 // A list read again (after a mark moved an order across its line) is
@@ -348,6 +342,32 @@ void OrderListTest::modelGivesTheViewItsTexts()
     QCOMPARE(model.rowOf(QStringLiteral("10")), 0);
     QCOMPARE(model.rowOf(QStringLiteral(u"۱۲۳")), 2);
     QCOMPARE(model.rowOf(QStringLiteral("1")), -1);
+
+    // A long list reaches the view as the clerk scrolls to its end, each
+    // fetch at least doubling what the view has; all of it is there for
+    // the rest of the station at once.
+    shopdb::TextColumn many;
+    for (int i = 0; i < 1000; ++i)
+        many.append(QString::number(i));
+    model.setNumbers(many);
+    QCOMPARE(model.rowCount(), OrderNumberModel::kShownAtFirst);
+    QCOMPARE(model.numberCount(), 1000);
+    QCOMPARE(model.rowOf(QStringLiteral("999")), 999);
+    QVERIFY(model.canFetchMore(QModelIndex()));
+    model.fetchMore(QModelIndex());
+    QCOMPARE(model.rowCount(), 2 * OrderNumberModel::kShownAtFirst);
+    model.showUpTo(900);
+    QCOMPARE(model.rowCount(), 901);
+    QCOMPARE(model.data(model.index(900)).toString(), QStringLiteral("900"));
+    model.fetchMore(QModelIndex());
+    QCOMPARE(model.rowCount(), 1000);
+    QVERIFY(!model.canFetchMore(QModelIndex()));
+    model.appendNumbers(shopdb::TextColumn::fromStringList({QStringLiteral("x")}));
+    QCOMPARE(model.rowCount(), 1000);
+    QVERIFY(model.canFetchMore(QModelIndex()));
+    // A list set again keeps as many rows shown as before (the scroll stays).
+    model.setNumbers(many, model.rowCount());
+    QCOMPARE(model.rowCount(), 1000);
 
     // A page that failed is taken back out of the column it was read into.
     shopdb::TextColumn column = shopdb::TextColumn::fromStringList(all);

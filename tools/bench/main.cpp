@@ -170,7 +170,7 @@ int stationChild(const QString &programDir, int list)
     // measured whole.
     if (list != 1)
         waitFor([&] { return !window.listFilling(); }, QStringLiteral("the whole list"));
-    std::printf("ready %d %ld\n", window.filterModel()->rowCount(), peakKb());
+    std::printf("ready %d %ld\n", window.filterModel()->numberCount(), peakKb());
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -200,7 +200,7 @@ int naiveChild(const QString &programDir, int list)
     PaintProbe probe(view->viewport());
     window.show();
     waitFor([&] { return probe.paints > 0; }, QStringLiteral("the naive list"));
-    std::printf("ready %d %ld\n", window.filterModel()->rowCount(), peakKb());
+    std::printf("ready %d %ld\n", naiveList.rowCount(), peakKb());
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -460,10 +460,14 @@ int main(int argc, char *argv[])
         const std::string k = std::to_string(list);
         const std::string tag = CounterStation::filterTag(list).toStdString();
         const std::string dir = programFolder.path().toStdString();
+        // The station's start-up shows the first page of its list and reads
+        // the rest after; the floor's start-up reads as many rows. Memory is
+        // measured with whole lists on every side.
+        const std::string floorRows = memory ? "0" : std::to_string(station::OrderListReader::kFirstPage);
         turns(count, &f.station,
               [&](int) { return child({self, "--child", "station", "--program-dir", dir, "--list", k}, memory); },
               &f.naive, [&](int) { return child({self, "--child", "naive", "--program-dir", dir, "--list", k}, memory); },
-              &f.floor, [&](int) { return child({floorTool, floorBackend, floorTarget, tag}, memory); });
+              &f.floor, [&](int) { return child({floorTool, floorBackend, floorTarget, tag, floorRows}, memory); });
     };
 
     // Start-up and memory, whole processes --------------------------------
@@ -514,7 +518,7 @@ int main(int argc, char *argv[])
                       const int rows = model->rowCount();
                       if (firstMs < 0 && paints.paints > before && rows >= qMin(screenful, expected))
                           firstMs = w.ms();
-                      return firstMs >= 0 && rows >= expected && !window->listFilling();
+                      return firstMs >= 0 && model->numberCount() >= expected && !window->listFilling();
                   }, name);
                   const double wholeMs = w.ms();
                   first.station.add(firstMs);
