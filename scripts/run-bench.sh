@@ -59,6 +59,11 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work/xdg-runtime}
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export SHOP_REGISTRY_FILE=$work/registry.txt
+# Nothing the benchmark runs may read or write the user's own files: the
+# printer list's driver cache (which a cold run empties), lpoptions, psql's.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache \
+       XDG_STATE_HOME=$work/home/.local/state XDG_DATA_HOME=$work/home/.local/share
+mkdir -p "$HOME"
 
 # What the shops are made of; a change to any of it makes them again.
 stamp="orders=$orders $(cat "$root"/db/sqlite.sql "$root"/db/postgresql.sql "$bin/shopdb" \

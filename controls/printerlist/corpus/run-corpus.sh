@@ -8,10 +8,10 @@ set -eu
 build=$(cd "${1:?build folder}" && pwd)
 report=$build/plist-corpus.txt
 home=$build/testhome/tst_plistcorpus-all
-mkdir -p "$home"
+mkdir -p "$home/home"
 rm -f "$report"
 status=0
-env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$home" XDG_CONFIG_HOME="$home/config" \
+env QT_QPA_PLATFORM=offscreen HOME="$home/home" XDG_RUNTIME_DIR="$home" XDG_CONFIG_HOME="$home/config" \
     XDG_STATE_HOME="$home/state" XDG_CACHE_HOME="$home/cache" SHOP_REQUIRE_CUPS=1 \
     SHOP_SOURCE_DIR="$(cd "$(dirname "$0")/../../.." && pwd)" SHOP_BINARY_DIR="$build" \
     SHOP_PLIST_CORPUS=all SHOP_PLIST_CORPUS_REPORT="$report" \
