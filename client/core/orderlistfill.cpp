@@ -21,11 +21,13 @@ OrderListFill::~OrderListFill() = default;
 
 bool OrderListFill::start(OrderListReader reader, Mode mode)
 {
-    cancel();
+    // A list that cannot even begin leaves the screen as it is, a list
+    // still filling included.
     auto next = std::make_unique<OrderListReader>(std::move(reader));
     shopdb::TextColumn page;
     if (!m_station.readListPage(*next, page))
         return false;
+    cancel();
     m_mode = mode;
     m_query = next->query();
     if (mode == Mode::Show)

@@ -31,8 +31,9 @@ public:
     OrderListFill(CounterStation &station, OrderNumberModel &model, QObject *parent = nullptr);
     ~OrderListFill() override;
 
-    /// Reads the first page now. False when it failed: the screen keeps the
-    /// list it had and nothing more is read.
+    /// Reads the first page now and stops the list filling before. False
+    /// when the page failed: the screen keeps the list it had, and a list
+    /// still filling goes on.
     bool start(OrderListReader reader, Mode mode);
     /// Stops the list being filled; what was shown of it stays.
     void cancel();

@@ -2,6 +2,8 @@
 
 #include "db/shopconnection.h"
 
+#include <QElapsedTimer>
+
 namespace station {
 
 namespace st = shopdb::statements;
@@ -33,7 +35,10 @@ bool OrderListReader::readPage(shopdb::TextColumn &out)
         m_atEnd = true;
         return true;
     }
+    QElapsedTimer cost;
+    cost.start();
     const shopdb::ColumnRead read = st::selectOrderNumberPage(m_db, m_query, m_after, m_pageSize, out);
+    const qint64 costMs = cost.elapsed();
     if (!read.ok) {
         m_error = read.error;
         return false;
@@ -50,7 +55,13 @@ bool OrderListReader::readPage(shopdb::TextColumn &out)
         else
             m_atEnd = true;
     }
-    m_pageSize = qMin(m_largestPage, m_pageSize * 4);
+    // A page that costs the server about as much as the whole list (it
+    // found no plan that stops early: few rows match, and every page walks
+    // them all) is not repeated page by page: the rest comes in one.
+    if (costMs >= kSlowPageMs && costMs * 1000 >= qint64(qMax(read.rows, 1)) * kSlowRowMicroseconds)
+        m_pageSize = kRestOfList;
+    else
+        m_pageSize = qMin(m_largestPage, m_pageSize * 4);
     return true;
 }
 

@@ -21,6 +21,12 @@ public:
     /// Later pages grow up to this many rows (a few milliseconds each).
     static constexpr int kLargestPage = 16384;
 
+    /// A page slower than this, at more than kSlowRowMicroseconds a row,
+    /// is followed by the rest of the list in one page.
+    static constexpr int kSlowPageMs = 50;
+    static constexpr int kSlowRowMicroseconds = 100;
+    static constexpr int kRestOfList = 1 << 30;
+
     OrderListReader(shopdb::ShopConnection &db, shopdb::statements::OrderListQuery query);
 
     /// Page sizes other than the defaults (before the first page): small

@@ -168,8 +168,8 @@ void OrderListTest::pagesGiveTheWholeStatement()
             QVERIFY2(numbers.toStringList() == whole,
                      qPrintable(what + QStringLiteral(": ") + numbers.toStringList().join(u' ')
                                 + QStringLiteral(" against ") + whole.join(u' ')));
-            if (!growing && n > size)
-                QVERIFY2(reader.pagesRead() > n / size, qPrintable(what));
+            if (n > size)
+                QVERIFY2(reader.pagesRead() > 1, qPrintable(what));
         }
     }
     QVERIFY(c->errors.isEmpty());
