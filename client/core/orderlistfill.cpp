@@ -10,10 +10,12 @@ namespace station {
 OrderListFill::OrderListFill(CounterStation &station, OrderNumberModel &model, QObject *parent)
     : QObject(parent), m_station(station), m_model(model), m_timer(new QTimer(this))
 {
-    // A zero interval runs the next page as soon as the window has handled
-    // what is waiting (keys, clicks, paints): the clerk goes first.
+    // The next page comes once the window has handled what is waiting
+    // (keys, clicks). After the first page it also waits a moment for the
+    // view's layout and paint, which are queued behind a timer of no
+    // interval: a long second page would otherwise come before the first
+    // screenful is seen.
     m_timer->setSingleShot(true);
-    m_timer->setInterval(0);
     connect(m_timer, &QTimer::timeout, this, &OrderListFill::nextPage);
 }
 
@@ -38,7 +40,7 @@ bool OrderListFill::start(OrderListReader reader, Mode mode)
     if (m_reader->atEnd())
         finish();
     else
-        m_timer->start();
+        m_timer->start(kFirstPageGapMs);
     return true;
 }
 
@@ -66,7 +68,7 @@ void OrderListFill::nextPage()
     if (m_reader->atEnd())
         finish();
     else
-        m_timer->start();
+        m_timer->start(0);
 }
 
 void OrderListFill::finish()

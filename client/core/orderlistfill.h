@@ -28,6 +28,9 @@ public:
         Reread,
     };
 
+    /// After the first page: time for the window to paint it.
+    static constexpr int kFirstPageGapMs = 5;
+
     OrderListFill(CounterStation &station, OrderNumberModel &model, QObject *parent = nullptr);
     ~OrderListFill() override;
 

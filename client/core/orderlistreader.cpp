@@ -47,7 +47,7 @@ bool OrderListReader::readPage(shopdb::TextColumn &out)
     ++m_pages;
     if (read.rows > 0)
         m_after = read.last;
-    if (read.rows < m_pageSize || (read.rows > 0 && read.last.isNull())) {
+    if (m_pageSize == kRestOfList || read.rows < m_pageSize || (read.rows > 0 && read.last.isNull())) {
         // A short page is the last one. (A page can end on NULL only where
         // NULL sorts last: then there is nothing after it either.)
         if (st::nullNumbersSortLast(m_db) && !(read.rows > 0 && read.last.isNull()))
@@ -57,7 +57,8 @@ bool OrderListReader::readPage(shopdb::TextColumn &out)
     }
     // A page that costs the server about as much as the whole list (it
     // found no plan that stops early: few rows match, and every page walks
-    // them all) is not repeated page by page: the rest comes in one.
+    // them all) is not repeated page by page: the rest comes in one
+    // statement without a row limit, which the server plans as the whole.
     if (costMs >= kSlowPageMs && costMs * 1000 >= qint64(qMax(read.rows, 1)) * kSlowRowMicroseconds)
         m_pageSize = kRestOfList;
     else

@@ -25,7 +25,7 @@ public:
     /// is followed by the rest of the list in one page.
     static constexpr int kSlowPageMs = 50;
     static constexpr int kSlowRowMicroseconds = 100;
-    static constexpr int kRestOfList = 1 << 30;
+    static constexpr int kRestOfList = 0;  ///< no row limit
 
     OrderListReader(shopdb::ShopConnection &db, shopdb::statements::OrderListQuery query);
 

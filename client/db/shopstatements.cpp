@@ -114,6 +114,8 @@ ColumnRead selectOrderNumberPage(ShopConnection &db, const OrderListQuery &query
         st.conditions << QStringLiteral("FactorNumber > ?");
         st.values << after;
     }
+    if (limit <= 0)
+        return db.selectColumn(listText(st, QString()), st.values, out);
     st.values << limit;
     return db.selectColumn(listText(st, QStringLiteral(" limit ?")), st.values, out);
 }

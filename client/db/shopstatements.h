@@ -46,7 +46,8 @@ struct OrderListQuery
 /// of the page before (`after`, as the driver gave it; null for the first
 /// page), give exactly the rows of the whole statement in its order. Each
 /// page is a statement of its own that holds no lock once read.
-/// SQL Server is sent the whole statement as the first page (no row limit).
+/// A limit of 0 reads the rest of the list. SQL Server is sent the whole
+/// statement as the first page (no row limit).
 ColumnRead selectOrderNumberPage(ShopConnection &db, const OrderListQuery &query,
                                                 const QVariant &after, int limit, TextColumn &out);
 

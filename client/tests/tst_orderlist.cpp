@@ -232,7 +232,7 @@ void OrderListTest::listSwitchedWhileFilling()
     QVERIFY(fill.isFilling());
     // A few pages in, one page per turn of the event loop.
     for (int turn = 0; turn < 1000 && model.rowCount() <= 4; ++turn)
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QVERIFY(model.rowCount() > 4);
     QVERIFY(fill.isFilling());
 
@@ -312,7 +312,7 @@ void OrderListTest::rereadKeepsTheListUntilWhole()
     QVERIFY(fill.isFilling());
     while (fill.isFilling()) {
         QCOMPARE(model.stringList(), shown);
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     QCOMPARE(reread.count(), 1);
     const QStringList now = reread.first().first().value<shopdb::TextColumn>().toStringList();
