@@ -23,38 +23,34 @@ bool OrderListReader::readPage(shopdb::TextColumn &out)
 {
     if (m_atEnd)
         return true;
-    if (m_nullAsked) {
-        // Where NULL sorts last no page reaches it ("> ?" is never true for
-        // it); the list statement would have shown it as an empty number.
-        const shopdb::ColumnRead read = st::selectNullOrderNumber(m_db, m_query, out);
-        if (!read.ok) {
-            m_error = read.error;
-            return false;
-        }
-        ++m_pages;
-        m_atEnd = true;
-        return true;
-    }
+    const int before = out.size();
     QElapsedTimer cost;
     cost.start();
     const shopdb::ColumnRead read = st::selectOrderNumberPage(m_db, m_query, m_after, m_pageSize, out);
     const qint64 costMs = cost.elapsed();
+    ++m_statements;
     if (!read.ok) {
         m_error = read.error;
         return false;
+    }
+    const bool last = m_pageSize == kRestOfList || read.rows < m_pageSize || (read.rows > 0 && read.last.isNull());
+    // Where NULL sorts last no page reaches it ("> ?" is never true for it);
+    // the list statement would have shown it there as an empty number. (A
+    // page that ends on NULL has it already.)
+    if (last && st::nullNumbersSortLast(m_db) && !(read.rows > 0 && read.last.isNull())) {
+        const shopdb::ColumnRead null = st::selectNullOrderNumber(m_db, m_query, out);
+        ++m_statements;
+        if (!null.ok) {
+            out.truncate(before);
+            m_error = null.error;
+            return false;
+        }
     }
     m_error.clear();
     ++m_pages;
     if (read.rows > 0)
         m_after = read.last;
-    if (m_pageSize == kRestOfList || read.rows < m_pageSize || (read.rows > 0 && read.last.isNull())) {
-        // A short page is the last one. (A page can end on NULL only where
-        // NULL sorts last: then there is nothing after it either.)
-        if (st::nullNumbersSortLast(m_db) && !(read.rows > 0 && read.last.isNull()))
-            m_nullAsked = true;
-        else
-            m_atEnd = true;
-    }
+    m_atEnd = last;
     // A page that costs the server about as much as the whole list (it
     // found no plan that stops early: few rows match, and every page walks
     // them all) is not repeated page by page: the rest comes in one

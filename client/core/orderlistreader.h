@@ -40,6 +40,8 @@ public:
     /// Every row has been read.
     bool atEnd() const { return m_atEnd; }
     int pagesRead() const { return m_pages; }
+    /// Statements sent so far, failed ones included.
+    int statementsSent() const { return m_statements; }
     QString error() const { return m_error; }
 
     /// The whole list, page after page at once.
@@ -52,8 +54,8 @@ private:
     int m_pageSize = kFirstPage;
     int m_largestPage = kLargestPage;
     int m_pages = 0;
+    int m_statements = 0;
     bool m_atEnd = false;
-    bool m_nullAsked = false;
     QString m_error;
 };
 

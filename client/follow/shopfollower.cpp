@@ -139,7 +139,7 @@ bool ShopFollower::readList(FollowTick &t)
     OrderListReader reader(m_db, *m_list);
     shopdb::TextColumn numbers;
     const bool ok = reader.readAll(numbers);
-    t.statements += reader.pagesRead() + (ok ? 0 : 1);
+    t.statements += reader.statementsSent();
     m_listHoldoffMs = qMin<qint64>(kListHoldoffCapMs, cost.elapsed() * kListCostFactor);
     if (!ok) {
         failed(reader.error());
