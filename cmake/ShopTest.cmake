@@ -23,6 +23,13 @@ function(shop_add_test)
   if("cups" IN_LIST T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK cups)
   endif()
+  # A clean build has no timings of earlier runs: start the suites that take
+  # turns on the CUPS server, and those on real shops, before the quick ones.
+  if("cups" IN_LIST T_LABELS)
+    set_tests_properties(${T_NAME} PROPERTIES COST 100)
+  elseif("database" IN_LIST T_LABELS OR "postgresql" IN_LIST T_LABELS OR "reliability" IN_LIST T_LABELS)
+    set_tests_properties(${T_NAME} PROPERTIES COST 50)
+  endif()
   if(T_TIMEOUT)
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
   else()
