@@ -28,6 +28,8 @@ packages=(
   dpkg-dev help2man lintian
   # the crash suite kills a process at its first write to a given file
   strace
+  # the printer list's test of a program whose clock runs ahead of the server's
+  faketime
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
 )

@@ -43,11 +43,14 @@ QString cacheKey(const QString &queue)
 }
 
 // The time has whole seconds: a change within the current second may not
-// have moved it yet, so options read then are not trusted later.
-// A server that does not report the time gets no caching at all.
-bool trustworthy(qint64 configChangeTime)
+// have moved it yet, so options read then are not trusted later. "Now" is
+// the server's clock when it says it: ours may run ahead of a print
+// server's, and a change made in the same second would then be missed.
+// A server that does not report the change time gets no caching at all.
+bool trustworthy(const QueueModel &m)
 {
-    return configChangeTime > 0 && configChangeTime < qint64(time(nullptr)) - 1;
+    const qint64 now = m.serverTime > 0 ? m.serverTime : qint64(time(nullptr));
+    return m.configChangeTime > 0 && m.configChangeTime < now - 1;
 }
 
 // Driver options also outlive the process, so a program that starts and
@@ -122,7 +125,7 @@ void writeDiskCache(const QString &key, const DriverOptions &o)
 
 bool driverFromCache(QueueModel &m)
 {
-    if (!trustworthy(m.configChangeTime))
+    if (!trustworthy(m))
         return false;
     const QString key = cacheKey(m.name);
     DriverOptions o;
@@ -157,7 +160,7 @@ void rememberDriver(const QueueModel &m)
         std::lock_guard lock(driverCacheMutex());
         driverCache().insert(key, o);
     }
-    if (trustworthy(m.configChangeTime))
+    if (trustworthy(m))
         writeDiskCache(key, o);
 }
 

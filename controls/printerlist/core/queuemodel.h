@@ -38,6 +38,9 @@ struct QueueModel
     QString makeAndModel;
     QString deviceUri;
     qint64 configChangeTime = 0;
+    // The server's own clock when it answered (0 when it does not say):
+    // the change time above is judged against it, not against ours.
+    qint64 serverTime = 0;
     // The options below come from the driver file, which is read only when
     // they are wanted: listing the queues needs none of them.
     bool driverLoaded = false;

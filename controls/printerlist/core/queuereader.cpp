@@ -165,7 +165,8 @@ const char *const *queueAttributeNames(int *count)
         "printer-name", "printer-make-and-model", "device-uri", "sides-supported", "sides-default",
         "print-color-mode-supported", "print-color-mode-default", "print-quality-supported",
         "print-quality-default", "orientation-requested-supported",
-        "orientation-requested-default", "copies-default", "copies-supported", "printer-config-change-time"};
+        "orientation-requested-default", "copies-default", "copies-supported", "printer-config-change-time",
+        "printer-current-time"};
     *count = int(std::size(wanted));
     return wanted;
 }
@@ -200,6 +201,8 @@ void applyQueueAttribute(ipp_attribute_t *a, QueueModel &m)
         m.orientationDefault = ippGetInteger(a, 0);
     else if (attr == "printer-config-change-time" && ippGetValueTag(a) == IPP_TAG_INTEGER)
         m.configChangeTime = ippGetInteger(a, 0);
+    else if (attr == "printer-current-time" && ippGetValueTag(a) == IPP_TAG_DATE)
+        m.serverTime = qint64(ippDateToTime(ippGetDate(a, 0)));
     else if (attr == "copies-default" && ippGetValueTag(a) == IPP_TAG_INTEGER)
         m.copiesDefault = ippGetInteger(a, 0);
     else if (attr == "copies-supported" && ippGetValueTag(a) == IPP_TAG_RANGE) {
