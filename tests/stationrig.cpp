@@ -159,10 +159,10 @@ void showNumber(station::frmClient &w, const QString &number)
         if (!QTest::qWaitForWindowActive(&w))
             qWarning("the station window did not become active");
     }
-    numberBox(w)->setFocus();
-    numberBox(w)->selectAll();
-    typeText(numberBox(w), number);
-    QTest::keyClick(numberBox(w), Qt::Key_Return);
+    numberEdit(w)->setFocus();
+    numberEdit(w)->selectAll();
+    typeText(numberEdit(w), number);
+    QTest::keyClick(numberEdit(w), Qt::Key_Return);
 }
 
 void click(QWidget *w)

@@ -19,10 +19,6 @@ namespace reliability {
 // The window's parts by object name.
 using namespace stationtest;
 
-inline QLineEdit *numberBox(const QWidget &w) { return part<QLineEdit>(w, QStringLiteral("txtFactorID")); }
-inline QLineEdit *accountingYearBox(const QWidget &w) { return part<QLineEdit>(w, QStringLiteral("txtAccountingYear")); }
-inline QLineEdit *datesBox(const QWidget &w) { return part<QLineEdit>(w, QStringLiteral("txtDates")); }
-
 /// The registry key the rig's program folder names in "RegAddress.inf".
 QString registryKey();
 

@@ -157,7 +157,7 @@ void TestHostileInput::stationWorks()
     QVERIFY2(m_rig->restoreGarments(&error), qPrintable(error));
     QVERIFY(m_w->isVisible());
     barcodeBox(*m_w)->setChecked(false);
-    accountingYearBox(*m_w)->setText(demoYear());
+    yearEdit(*m_w)->setText(demoYear());
     errorLine(*m_w)->hide();
     showNumber(*m_w, QStringLiteral("1"));
     QVERIFY2(m_w->station()->orderShown(), "order 1 loads");
@@ -184,11 +184,11 @@ void TestHostileInput::orderBox()
 {
     QFETCH(QString, input);
     const auto before = sums();
-    numberBox(*m_w)->setFocus();
-    numberBox(*m_w)->selectAll();
-    numberBox(*m_w)->insert(input);   // as a paste puts it there
-    const QString boxed = numberBox(*m_w)->text();
-    QTest::keyClick(numberBox(*m_w), Qt::Key_Return);
+    numberEdit(*m_w)->setFocus();
+    numberEdit(*m_w)->selectAll();
+    numberEdit(*m_w)->insert(input);   // as a paste puts it there
+    const QString boxed = numberEdit(*m_w)->text();
+    QTest::keyClick(numberEdit(*m_w), Qt::Key_Return);
 
     QCOMPARE(changedTables(before, sums()), QStringList());
     const bool shown = m_w->station()->orderShown();
@@ -200,7 +200,7 @@ void TestHostileInput::orderBox()
         QCOMPARE(m_w->garmentModel()->rowCount(), m_w->station()->garmentCount());
     else
         QCOMPARE(m_w->garmentModel()->rowCount(), 0);
-    QCOMPARE(numberBox(*m_w)->selectedText(), numberBox(*m_w)->text());
+    QCOMPARE(numberEdit(*m_w)->selectedText(), numberEdit(*m_w)->text());
     // PostgreSQL cannot hold NUL: that lookup is refused and says so.
     QCOMPARE(errorLine(*m_w)->isVisible(), pg() && boxed.contains(QChar(0)));
     stationWorks();
@@ -212,10 +212,10 @@ void TestHostileInput::yearBox()
 {
     QFETCH(QString, input);
     const auto before = sums();
-    accountingYearBox(*m_w)->setFocus();
-    accountingYearBox(*m_w)->selectAll();
-    accountingYearBox(*m_w)->insert(input);
-    const QString year = accountingYearBox(*m_w)->text();
+    yearEdit(*m_w)->setFocus();
+    yearEdit(*m_w)->selectAll();
+    yearEdit(*m_w)->insert(input);
+    const QString year = yearEdit(*m_w)->text();
     QVERIFY(year.size() <= 2);
     QCOMPARE(m_w->station()->year(), year);
     showNumber(*m_w, QStringLiteral("1"));
@@ -236,26 +236,26 @@ void TestHostileInput::dateBox()
     QFETCH(QString, input);
     const auto before = sums();
     QTest::keyClick(m_w.get(), Qt::Key_F2);
-    QTRY_COMPARE(QApplication::focusWidget(), datesBox(*m_w));
-    datesBox(*m_w)->selectAll();
-    typeText(datesBox(*m_w), input);
-    QTest::keyClick(datesBox(*m_w), Qt::Key_Return);
-    const QString shown = datesBox(*m_w)->displayText();
+    QTRY_COMPARE(QApplication::focusWidget(), dateEdit(*m_w));
+    dateEdit(*m_w)->selectAll();
+    typeText(dateEdit(*m_w), input);
+    QTest::keyClick(dateEdit(*m_w), Qt::Key_Return);
+    const QString shown = dateEdit(*m_w)->displayText();
     const bool whole = modCalendar::parseSolarDate(shown).has_value();
     if (!whole)
         QVERIFY2(m_w->filterModel()->stringList().isEmpty(), qPrintable(shown));
     for (const auto key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown}) {
-        const QString was = datesBox(*m_w)->displayText();
-        QTest::keyClick(datesBox(*m_w), key);
-        const QString now = datesBox(*m_w)->displayText();
+        const QString was = dateEdit(*m_w)->displayText();
+        QTest::keyClick(dateEdit(*m_w), key);
+        const QString now = dateEdit(*m_w)->displayText();
         QVERIFY2(now == was || modCalendar::parseSolarDate(now).has_value(), qPrintable(was + " -> " + now));
     }
     QCOMPARE(changedTables(before, sums()), QStringList());
     QVERIFY(errorLine(*m_w)->isHidden());
 
     // Today's date still lists today's open orders.
-    datesBox(*m_w)->setText(modCalendar::ToSolarDate(shopdb::testing::demoToday()));
-    QTest::keyClick(datesBox(*m_w), Qt::Key_Return);
+    dateEdit(*m_w)->setText(modCalendar::ToSolarDate(shopdb::testing::demoToday()));
+    QTest::keyClick(dateEdit(*m_w), Qt::Key_Return);
     QVERIFY(m_w->filterModel()->stringList().contains(QStringLiteral("1")));
     stationWorks();
 }
@@ -322,10 +322,10 @@ void TestHostileInput::scan()
 
     // Scanned into an empty box: a terminator alone must not scan what the
     // clerk typed before.
-    numberBox(*m_w)->setFocus();
-    numberBox(*m_w)->clear();
-    typeText(numberBox(*m_w), input);
-    QTest::keyClick(numberBox(*m_w), Qt::Key_Return);
+    numberEdit(*m_w)->setFocus();
+    numberEdit(*m_w)->clear();
+    typeText(numberEdit(*m_w), input);
+    QTest::keyClick(numberEdit(*m_w), Qt::Key_Return);
 
     // The codes the scan holds: a Return, LF or Tab ends one.
     QSet<int> must, may;
@@ -360,8 +360,8 @@ void TestHostileInput::scan()
     }
     if (may.isEmpty())
         QVERIFY(m_printed.isEmpty());
-    QCOMPARE(numberBox(*m_w)->selectedText(), numberBox(*m_w)->text());
-    QCOMPARE(QApplication::focusWidget(), numberBox(*m_w));
+    QCOMPARE(numberEdit(*m_w)->selectedText(), numberEdit(*m_w)->text());
+    QCOMPARE(QApplication::focusWidget(), numberEdit(*m_w));
     QVERIFY2(errorLine(*m_w)->isHidden() || input.contains(QChar(0)),
              "a code that is no garment key finds nothing; that is no failure to report");
     stationWorks();

@@ -95,13 +95,13 @@ void TestTwoStations::markShowsOnTheIdleStation()
     QVERIFY(statusButton(*a, 1)->Selected());
 
     // A number half typed at b stays as typed while b follows a's next mark.
-    typeText(numberBox(*b), QStringLiteral("45"));
-    const QString typed = numberBox(*b)->text();
+    typeText(numberEdit(*b), QStringLiteral("45"));
+    const QString typed = numberEdit(*b)->text();
     QVERIFY(typed.endsWith(QStringLiteral("45")));
     click(statusButton(*a, 1));
     QTRY_VERIFY_WITH_TIMEOUT(!statusButton(*b, 1)->Selected(), 2000);
-    QCOMPARE(numberBox(*b)->text(), typed);
-    QVERIFY(numberBox(*b)->hasFocus());
+    QCOMPARE(numberEdit(*b)->text(), typed);
+    QVERIFY(numberEdit(*b)->hasFocus());
     QCOMPARE(b->station()->currentFactorNumber(), QStringLiteral("9"));
     QVERIFY(errorLine(*a)->isHidden() && errorLine(*b)->isHidden());
 }
