@@ -65,7 +65,7 @@ const QSize kScreen(1024, 768);
 
 // Times the window's share of an action: the station tells the window what
 // changed through its listener, so the time spent in those calls (and in
-// the events they post) is the screen part and the rest is the database.
+// the events they post) is the screen share and the rest is the database.
 class SplitListener : public StationListener
 {
 public:
@@ -586,7 +586,7 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents();
     };
     // The station's time through the window, split into its database and
-    // screen parts; the naive path and the floor have no screen.
+    // screen shares; the naive path and the floor have no screen.
     struct Split {
         Figure whole, db, screen;
         void share()
@@ -608,10 +608,10 @@ int main(int argc, char *argv[])
         return total;
     };
     auto splitFigures = [](const QString &name) {
-        Split s{Figure{name + QStringLiteral(", whole (window)")}, Figure{name + QStringLiteral(", database part")},
-                Figure{name + QStringLiteral(", screen part")}};
+        Split s{Figure{name + QStringLiteral(", whole (window)")}, Figure{name + QStringLiteral(", database share")},
+                Figure{name + QStringLiteral(", screen share")}};
         // The naive path and the floor have no screen: they are held against
-        // the database part; the whole is printed with them for reference.
+        // the database share; the whole is printed with them for reference.
         s.whole.goal.notBelowNaive = false;
         s.screen.goal.notBelowNaive = false;
         return s;
