@@ -17,18 +17,13 @@ function(shop_add_test)
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()
+  # A clean build has no timings of earlier runs: the suites that take turns
+  # on the CUPS server, and those on real shops, start before the quick ones;
+  # one that runs alone waits for the others at the end instead.
   if(T_SERIAL)
     set_tests_properties(${T_NAME} PROPERTIES RUN_SERIAL TRUE)
-  endif()
-  if("cups" IN_LIST T_LABELS)
-    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK cups)
-  endif()
-  # A clean build has no timings of earlier runs: start the suites that take
-  # turns on the CUPS server, and those on real shops, before the quick ones
-  # (one that runs alone waits for the others at the end instead).
-  if(T_SERIAL)
   elseif("cups" IN_LIST T_LABELS)
-    set_tests_properties(${T_NAME} PROPERTIES COST 100)
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK cups COST 100)
   elseif("database" IN_LIST T_LABELS OR "postgresql" IN_LIST T_LABELS OR "reliability" IN_LIST T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES COST 50)
   endif()
